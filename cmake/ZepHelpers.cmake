@@ -1,0 +1,53 @@
+# Project-wide build conventions: warnings, libraries from a folder, tests from a folder.
+
+set(ZEP_WARNINGS
+    -Wall -Wextra -Wnon-virtual-dtor -Wcast-qual -Wundef -Woverloaded-virtual
+    -Wno-unused-parameter)
+
+function(zep_apply_warnings target)
+  target_compile_options(${target} PRIVATE ${ZEP_WARNINGS})
+  if(ZEP_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# zep_add_library(NAME DIR <dir> [LIBS ...] [PUBLIC_INCLUDES ...])
+# A shared library of every .cpp in DIR; new files need no edit here.
+function(zep_add_library name)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;PUBLIC_INCLUDES;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  add_library(${name} SHARED ${sources} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${ARG_PUBLIC_INCLUDES} PRIVATE ${ARG_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  zep_apply_warnings(${name})
+endfunction()
+
+# zep_add_tests(LIB <prefix> DIR <dir> LIBS ...)
+# One GoogleTest binary per <stem>_test.cpp in DIR, named <prefix>_<stem>_test.
+function(zep_add_tests)
+  cmake_parse_arguments(ARG "" "PREFIX;DIR" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
+  foreach(source ${tests})
+    get_filename_component(stem ${source} NAME_WE)
+    set(target ${ARG_PREFIX}_${stem})
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} zep_test_support GTest::gmock GTest::gtest_main)
+    zep_apply_warnings(${target})
+    gtest_discover_tests(${target}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 120 LABELS ${ARG_PREFIX}
+      ENVIRONMENT "ZEP_TEST_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  endforeach()
+endfunction()
+
+# zep_add_benchmarks(DIR <dir> LIBS ...): one Google Benchmark binary per <stem>_bench.cpp.
+function(zep_add_benchmarks)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB benches CONFIGURE_DEPENDS ${ARG_DIR}/*_bench.cpp)
+  foreach(source ${benches})
+    get_filename_component(stem ${source} NAME_WE)
+    add_executable(${stem} ${source})
+    target_link_libraries(${stem} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+    zep_apply_warnings(${stem})
+  endforeach()
+endfunction()

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, then builds and runs every test
+# in a normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# ZEP_PRESETS="default" limits the run to the named presets.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+scripts/install-deps.sh
+
+for preset in ${ZEP_PRESETS:-default asan}; do
+  echo "== $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  echo "== $preset tests"
+  ctest --preset "$preset"
+done
