@@ -1,5 +1,6 @@
 #include <dunlib/narrowstring.h>
 #include <dunlib/swcharstring.h>
+#include <dunlib/szepstring.h>
 #include <gtest/gtest.h>
 
 using namespace Dunlib400;
@@ -56,4 +57,18 @@ TEST(SWCharStringCI, OrdersAndComparesWithoutCase) {
   EXPECT_FALSE(SWCharStringCI(u"a") < SWCharStringCI(u"A"));
   EXPECT_EQ(SWCharString(u"mIxEd").toUpper(), SWCharString(u"MIXED"));
   EXPECT_EQ(SWCharString(u"  pad\t").trimmed(), SWCharString(u"pad"));
+}
+
+TEST(SZEPString, ConvertsToAndFromTheOrbWideForm) {
+  const char16_t text[] = {u'a', 0xD83D, 0xDE00, u'\u00E9', 0};
+  Dunlib400::SZEPString wire{SWCharString(text)};
+  EXPECT_EQ(std::wstring(wire.wchar()), std::wstring(L"a\U0001F600\u00E9"));
+  EXPECT_EQ(std::string(wire.narrow()), std::string("a\xF0\x9F\x98\x80\xC3\xA9"));
+  EXPECT_EQ(Dunlib400::SZEPString::FromWire(wire.wchar()), SWCharString(text));
+
+  const char16_t lone[] = {u'x', 0xDC00, 0};
+  EXPECT_EQ(std::wstring(Dunlib400::SZEPString(std::u16string_view(lone)).wchar()), std::wstring(L"x\uFFFD"));
+  const wchar_t bad[] = {L'y', static_cast<wchar_t>(0x110000), 0};
+  EXPECT_EQ(Dunlib400::SZEPString::FromWire(bad), SWCharString(u"y\uFFFD"));
+  EXPECT_EQ(Dunlib400::SZEPString::FromNarrowWire("caf\xE9"), SWCharString(u"caf\u00E9"));
 }
