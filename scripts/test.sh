@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, then builds and runs every test
 # in a normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
-# ZEP_PRESETS="default" limits the run to the named presets.
+# ZEP_PRESETS="default" limits the run to the named presets; ZEP_FUZZ_SECONDS=0
+# skips the bounded libFuzzer runs that follow.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -15,3 +16,8 @@ for preset in ${ZEP_PRESETS:-default asan}; do
   echo "== $preset tests"
   ctest --preset "$preset"
 done
+
+if [[ ${ZEP_FUZZ_SECONDS:-20} != 0 ]]; then
+  echo "== bounded fuzzing"
+  scripts/fuzz.sh
+fi
