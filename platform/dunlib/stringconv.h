@@ -85,13 +85,13 @@ class BasicStringConv {
 
   template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
   static Str ToString(T value) {
-    char buf[24];
+    char buf[24] = {};
     char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
     return detail::FromAscii<Str>(buf, end);
   }
 
   static Str ToString(double value, int digits) {
-    char buf[32];
+    char buf[32] = {};
     return detail::FromAscii<Str>(buf, detail::FormatReal(value, digits, buf));
   }
 
