@@ -17,29 +17,34 @@ bool AppendUtf16(char32_t c, std::u16string& out) {
   return true;
 }
 
-// Reads one code point starting at in[i]; advances i. False on a lone surrogate.
-bool NextUtf16(std::u16string_view in, size_t& i, char32_t& c) {
+// Reads one code point starting at in[i]; advances i. A lone surrogate is
+// false, or with `loneSurrogates` its own value.
+bool NextUtf16(std::u16string_view in, size_t& i, char32_t& c, bool loneSurrogates = false) {
   char16_t u = in[i++];
-  if (u < 0xD800 || u > 0xDFFF) {
-    c = u;
-    return true;
-  }
-  if (u > 0xDBFF || i == in.size()) return false;
+  c = u;
+  if (u < 0xD800 || u > 0xDFFF) return true;
+  if (u > 0xDBFF || i == in.size()) return loneSurrogates;
   char16_t low = in[i];
-  if (low < 0xDC00 || low > 0xDFFF) return false;
+  if (low < 0xDC00 || low > 0xDFFF) return loneSurrogates;
   ++i;
   c = 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00);
   return true;
 }
 
-}  // namespace
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-bool Utf8ToUtf16(std::string_view in, std::u16string& out) {
+// With `loneSurrogates`, a surrogate code point in its three-byte form is one
+// UTF-16 unit, except a low one right after a high one (that pair has its own
+// four-byte form), so each text has exactly one encoded form.
+bool DecodeUtf8(std::string_view in, std::u16string& out, bool loneSurrogates) {
+  char32_t previous = 0;
   out.reserve(out.size() + in.size());
   for (size_t i = 0; i < in.size();) {
     unsigned char b = static_cast<unsigned char>(in[i]);
     if (b < 0x80) {
       out.push_back(b);
+      previous = b;
       ++i;
       continue;
     }
@@ -56,17 +61,24 @@ bool Utf8ToUtf16(std::string_view in, std::u16string& out) {
       if ((cont & 0xC0) != 0x80) return false;
       c = (c << 6) | (cont & 0x3F);
     }
-    if (c < min || !AppendUtf16(c, out)) return false;
+    if (c < min) return false;
+    if (loneSurrogates && IsSurrogate(c)) {
+      if (IsLowSurrogate(c) && IsHighSurrogate(previous)) return false;
+      out.push_back(static_cast<char16_t>(c));
+    } else if (!AppendUtf16(c, out)) {
+      return false;
+    }
+    previous = c;
     i += extra + 1;
   }
   return true;
 }
 
-bool Utf16ToUtf8(std::u16string_view in, std::string& out) {
+bool EncodeUtf8(std::u16string_view in, std::string& out, bool loneSurrogates) {
   out.reserve(out.size() + in.size());
   for (size_t i = 0; i < in.size();) {
     char32_t c;
-    if (!NextUtf16(in, i, c)) return false;
+    if (!NextUtf16(in, i, c, loneSurrogates)) return false;
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
@@ -85,6 +97,13 @@ bool Utf16ToUtf8(std::u16string_view in, std::string& out) {
   }
   return true;
 }
+
+}  // namespace
+
+bool Utf8ToUtf16(std::string_view in, std::u16string& out) { return DecodeUtf8(in, out, false); }
+bool Utf16ToUtf8(std::u16string_view in, std::string& out) { return EncodeUtf8(in, out, false); }
+bool Wtf8ToUtf16(std::string_view in, std::u16string& out) { return DecodeUtf8(in, out, true); }
+void Utf16ToWtf8(std::u16string_view in, std::string& out) { EncodeUtf8(in, out, true); }
 
 bool Utf16ToUtf32(std::u16string_view in, std::u32string& out) {
   out.reserve(out.size() + in.size());

@@ -17,6 +17,11 @@ bool Utf16ToUtf8(std::u16string_view in, std::string& out);
 bool Utf16ToUtf32(std::u16string_view in, std::u32string& out);
 bool Utf32ToUtf16(std::u32string_view in, std::u16string& out);
 
+// The same UTF-8 with one extension, so that any UTF-16 text survives: an
+// unpaired surrogate travels as the three-byte form of its value.
+void Utf16ToWtf8(std::u16string_view in, std::string& out);
+bool Wtf8ToUtf16(std::string_view in, std::u16string& out);
+
 }  // namespace Dunlib400
 
 #endif

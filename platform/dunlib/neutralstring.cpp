@@ -1,0 +1,45 @@
+#include "dunlib/neutralstring.h"
+
+#include <charconv>
+
+#include "dunlib/stringconv.h"
+
+namespace Dunlib400 {
+namespace {
+
+// Shortest text of a float has at most 9 significant digits.
+constexpr int kFloatShortestDigits = 9;
+
+template <class T>
+SAsciiString Shortest(T value) {
+  char buf[64];
+  char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  return SAsciiString(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+
+template <class View, class T>
+bool ToReal(View text, T& value) {
+  if (text.empty()) {
+    value = 0;
+    return true;
+  }
+  return detail::ParseReal(text, value);
+}
+
+}  // namespace
+
+SAsciiString NeutralString::FromNumber(double value) { return Shortest(value); }
+
+SAsciiString NeutralString::FromNumber(float value, int digits) {
+  if (digits >= kFloatShortestDigits) return Shortest(value);
+  return SAsciiStringConv::ToString(static_cast<double>(value), digits);
+}
+
+SAsciiString NeutralString::FromNumber(int64_t value) { return SAsciiStringConv::ToString(value); }
+
+bool NeutralStringToReal(std::string_view text, double& value) { return ToReal(text, value); }
+bool NeutralStringToReal(std::string_view text, float& value) { return ToReal(text, value); }
+bool NeutralStringToReal(std::u16string_view text, double& value) { return ToReal(text, value); }
+bool NeutralStringToReal(std::u16string_view text, float& value) { return ToReal(text, value); }
+
+}  // namespace Dunlib400
