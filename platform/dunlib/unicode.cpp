@@ -123,4 +123,21 @@ bool Utf32ToUtf16(std::u32string_view in, std::u16string& out) {
   return true;
 }
 
+std::u16string Utf8ToUtf16Lossy(std::string_view in) {
+  std::u16string out;
+  if (Utf8ToUtf16(in, out)) return out;
+  out.clear();
+  for (size_t i = 0; i < in.size();) {
+    size_t length = 1;
+    for (; length <= 4 && i + length <= in.size(); ++length)
+      if (Utf8ToUtf16(in.substr(i, length), out)) break;
+    if (length > 4 || i + length > in.size()) {
+      out.push_back(0xFFFD);
+      length = 1;
+    }
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace Dunlib400

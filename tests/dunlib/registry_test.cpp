@@ -1,0 +1,319 @@
+#include <dunlib/registry.h>
+#include <dunlib/registryexception.h>
+#include <dunlib/registrystore.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Dunlib400;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+SWCharString Wide(const std::string& narrow) {
+  SWCharString s;
+  s.copyFrom(narrow);
+  return s;
+}
+
+// Each test gets its own registry folder through ZEP_REGISTRY_DIR and the file store.
+class RegistryFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zep-registry-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    setenv("ZEP_REGISTRY_DIR", dir_.c_str(), 1);
+    SRegistry::UseFileStore();
+  }
+  void TearDown() override {
+    SRegistry::SetBeforeReplaceHookForTesting(nullptr);
+    unsetenv("ZEP_REGISTRY_DIR");
+    fs::remove_all(dir_);
+  }
+  fs::path machineFile() const { return dir_ / "machine.json"; }
+  fs::path userFile() const { return dir_ / "user.json"; }
+
+  // Runs `body` (returning the exit code) in a child process.
+  template <class Body>
+  static pid_t Spawn(Body body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int code = 1;
+      try {
+        code = body();
+      } catch (...) {
+      }
+      _exit(code);
+    }
+    return pid;
+  }
+  static int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(RegistryFileTest, MissingFileIsEmptyAndReadingCreatesNothing) {
+  CompanyRegistry kvr(u"KVR");
+  EXPECT_EQ(kvr.ReadValue(u"NumericIP"), SWCharString());
+  EXPECT_TRUE(kvr.EnumValues().empty());
+  EXPECT_FALSE(kvr.DeleteValue(u"NumericIP"));
+  EXPECT_FALSE(fs::exists(machineFile()));
+}
+
+TEST_F(RegistryFileTest, MalformedFileIsAClearErrorAndIsNeverRewritten) {
+  const std::string good = "{\"Software/Velmarch/KVR\": {\"NumericIP\": \"true\"}}";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"truncated", "{\"Software/Velmarch/KVR\": {\"NumericIP\": \"tr"},
+      {"top level array", "[]"},
+      {"key holds text", "{\"Software/Velmarch/KVR\": \"x\"}"},
+      {"value is a number", "{\"Software/Velmarch/KVR\": {\"ThreadPoolSize\": 12}}"},
+      {"value is an object", "{\"Software/Velmarch/KVR\": {\"a\": {\"b\": \"c\"}}}"},
+      {"names repeated without case", "{\"Software/Velmarch/KVR\": {\"a\": \"1\", \"A\": \"2\"}}"},
+      {"keys repeated without case", "{\"Software/Velmarch/KVR\": {}, \"software\\\\velmarch\\\\kvr\": {}}"},
+      {"invalid UTF-8", "{\"Software/Velmarch/KVR\": {\"a\": \"\xC3\"}}"},
+      {"trailing text", good + " {}"},
+      {"too large", std::string(4u << 20, ' ') + "{}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(machineFile(), c.text);
+    CompanyRegistry kvr(u"KVR");
+    try {
+      kvr.ReadValue(u"NumericIP");
+      ADD_FAILURE() << "no exception";
+    } catch (const SRegistryException& e) {
+      EXPECT_EQ(e.getPath(), machineFile().string());
+      EXPECT_FALSE(e.getReason().empty());
+    }
+    EXPECT_THROW(kvr.WriteValue(u"Other", u"v"), SRegistryException);
+    EXPECT_THROW(kvr.DeleteValue(u"NumericIP"), SRegistryException);
+    EXPECT_EQ(ReadText(machineFile()), c.text);
+  }
+}
+
+TEST_F(RegistryFileTest, UnreadableFileIsAClearError) {
+  fs::create_directory(machineFile());
+  try {
+    CompanyRegistry().ReadValue(u"x");
+    FAIL() << "no exception";
+  } catch (const SRegistryException& e) {
+    EXPECT_EQ(e.getPath(), machineFile().string());
+    EXPECT_NE(std::string(e.what()).find(machineFile().string()), std::string::npos);
+  }
+}
+
+TEST_F(RegistryFileTest, KeysAndNamesAreComparedWithoutCase) {
+  CompanyRegistry(u"KVR").WriteValue(u"NumericIP", u"false");
+  Registry other(SRegistryHive::Machine, u"\\SOFTWARE\\velmarch//kvr\\");
+  EXPECT_EQ(other.ReadValue(u"numericip"), SWCharString(u"false"));
+  other.WriteValue(u"NUMERICIP", u"true");
+  RegistryValues values = CompanyRegistry(u"KVR").EnumValues();
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0].name, SWCharString(u"NumericIP"));  // the first writer's spelling stays
+  EXPECT_EQ(values[0].data, SWCharString(u"true"));
+  EXPECT_NE(ReadText(machineFile()).find("\"Software/Velmarch/KVR\""), std::string::npos);
+}
+
+TEST_F(RegistryFileTest, WritesKeepOtherValuesInOrderWithMode0600) {
+  const fs::path nested = dir_ / "a" / "b";
+  setenv("ZEP_REGISTRY_DIR", nested.c_str(), 1);
+  const SWCharString odd = Wide("caf\xC3\xA9 \xF0\x9F\x98\x80") + std::u16string_view(u"\0;", 2);
+  CompanyRegistry kvr(u"KVR");
+  kvr.WriteValue(u"NumericIP", u"true");
+  OptionsRegistry().WriteValue(u"PingServerInterval", u"60");
+  kvr.WriteValue(u"ConnectionPool", odd);
+  kvr.WriteValue(u"NumericIP", u"false");
+
+  SRegistry::UseFileStore();
+  RegistryValues values = kvr.EnumValues();
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0].name, SWCharString(u"NumericIP"));
+  EXPECT_EQ(values[0].data, SWCharString(u"false"));
+  EXPECT_EQ(values[1].data, odd);
+  EXPECT_EQ(OptionsRegistry().ReadValue(u"PingServerInterval"), SWCharString(u"60"));
+
+  EXPECT_TRUE(kvr.DeleteValue(u"numericip"));
+  EXPECT_FALSE(kvr.DeleteValue(u"NumericIP"));
+  EXPECT_TRUE(kvr.DeleteValue(u"ConnectionPool"));
+  EXPECT_EQ(ReadText(nested / "machine.json").find("KVR"), std::string::npos);  // a key without values goes
+
+  struct stat st;
+  ASSERT_EQ(stat((nested / "machine.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(stat(nested.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_FALSE(fs::exists(nested / "user.json"));
+}
+
+TEST_F(RegistryFileTest, TextThatCannotBeStoredIsRefused) {
+  CompanyRegistry kvr(u"KVR");
+  kvr.WriteValue(u"NumericIP", u"true");
+  const std::string before = ReadText(machineFile());
+  const char16_t lone[] = {u'a', 0xD800, 0};
+  EXPECT_THROW(kvr.WriteValue(u"NumericIP", lone), SRegistryException);
+  EXPECT_THROW(kvr.WriteValue(lone, u"x"), SRegistryException);
+  EXPECT_THROW(CompanyRegistry(lone).WriteValue(u"x", u"y"), SRegistryException);
+  EXPECT_THROW(Registry(SRegistryHive::Machine, u"/").WriteValue(u"x", u"y"), SRegistryException);
+  EXPECT_EQ(ReadText(machineFile()), before);
+}
+
+TEST_F(RegistryFileTest, WriterKilledBeforeReplacingLeavesTheOldFile) {
+  CompanyRegistry kvr(u"KVR");
+  kvr.WriteValue(u"NumericIP", u"true");
+  const std::string before = ReadText(machineFile());
+
+  int status = Wait(Spawn([] {
+    SRegistry::SetBeforeReplaceHookForTesting([] { kill(getpid(), SIGKILL); });
+    CompanyRegistry(u"KVR").WriteValue(u"ConnectionPool", u"7");
+    return 0;
+  }));
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  EXPECT_EQ(ReadText(machineFile()), before);
+  EXPECT_TRUE(fs::exists(machineFile().string() + ".tmp"));  // the dead writer's leftover
+  EXPECT_EQ(kvr.ReadValue(u"ConnectionPool"), SWCharString());
+
+  kvr.WriteValue(u"ThreadPoolSize", u"32");  // the dead writer's lock is gone
+  EXPECT_EQ(kvr.ReadValue(u"NumericIP"), SWCharString(u"true"));
+  EXPECT_EQ(kvr.ReadValue(u"ThreadPoolSize"), SWCharString(u"32"));
+  EXPECT_FALSE(fs::exists(machineFile().string() + ".tmp"));
+}
+
+TEST_F(RegistryFileTest, ConcurrentThreadsKeepEachOthersValues) {
+  constexpr int kThreads = 8, kWrites = 15;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      CompanyRegistry kvr(u"KVR");
+      for (int i = 0; i < kWrites; ++i)
+        kvr.WriteValue(Wide("t" + std::to_string(t) + "-" + std::to_string(i)), Wide(std::to_string(i)));
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(CompanyRegistry(u"KVR").EnumValues().size(), static_cast<size_t>(kThreads * kWrites));
+}
+
+TEST_F(RegistryFileTest, ConcurrentProcessesKeepEachOthersValues) {
+  constexpr int kWrites = 40;
+  auto writeAll = [](const std::string& prefix) {
+    UserCompanyRegistry cache(u"Enterprise/CMSClusterMembers");
+    for (int i = 0; i < kWrites; ++i) cache.WriteValue(Wide("@" + prefix + std::to_string(i)), u"h;");
+  };
+  pid_t child = Spawn([&] {
+    writeAll("child");
+    return 0;
+  });
+  writeAll("parent");
+  int status = Wait(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(UserCompanyRegistry(u"Enterprise/CMSClusterMembers").EnumValues().size(), 2u * kWrites);
+}
+
+TEST_F(RegistryFileTest, InMemoryStoreTouchesNoFile) {
+  SRegistry::UseInMemoryStoreForTesting();
+  CompanyRegistry(u"KVR").WriteValue(u"NumericIP", u"false");
+  UserCompanyRegistry(u"KVR").WriteValue(u"NumericIP", u"true");
+  EXPECT_EQ(CompanyRegistry(u"kvr").ReadValue(u"numericip"), SWCharString(u"false"));
+  EXPECT_EQ(UserCompanyRegistry(u"KVR").ReadValue(u"NumericIP"), SWCharString(u"true"));
+  EXPECT_TRUE(fs::is_empty(dir_));
+  SRegistry::UseInMemoryStoreForTesting();
+  EXPECT_EQ(CompanyRegistry(u"KVR").ReadValue(u"NumericIP"), SWCharString());
+}
+
+TEST(SRegistry, FileLocationsFollowTheEnvironment) {
+  const char* saved[] = {"ZEP_REGISTRY_DIR", "HOME", "XDG_CONFIG_HOME"};
+  std::vector<std::pair<std::string, bool>> old;
+  for (const char* name : saved) {
+    const char* v = getenv(name);
+    old.emplace_back(v ? v : "", v != nullptr);
+  }
+  unsetenv("ZEP_REGISTRY_DIR");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(SRegistry::FilePath(SRegistryHive::Machine), "/etc/zep/registry.json");
+  EXPECT_EQ(SRegistry::FilePath(SRegistryHive::User), "/home/u/.config/zep/registry.json");
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(SRegistry::FilePath(SRegistryHive::User), "/cfg/zep/registry.json");
+  setenv("ZEP_REGISTRY_DIR", "/reg", 1);
+  EXPECT_EQ(SRegistry::FilePath(SRegistryHive::Machine), "/reg/machine.json");
+  EXPECT_EQ(SRegistry::FilePath(SRegistryHive::User), "/reg/user.json");
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (old[i].second)
+      setenv(saved[i], old[i].first.c_str(), 1);
+    else
+      unsetenv(saved[i]);
+  }
+}
+
+TEST(Registry, ViewsNameTheirKeysAndHives) {
+  const SWCharString company = CompanyRegistry::COMPANY_KEY;
+  const struct {
+    const char* name;
+    Registry view;
+    const char16_t* key;
+    SRegistryHive hive;
+  } cases[] = {
+      {"company", CompanyRegistry(), u"Software/Velmarch", SRegistryHive::Machine},
+      {"KVR", CompanyRegistry(u"KVR", true), u"Software/Velmarch/KVR", SRegistryHive::Machine},
+      {"company, user", CompanyRegistry(u"KVR", false), u"Software/Velmarch/KVR", SRegistryHive::User},
+      {"user company", UserCompanyRegistry(u"Enterprise"), u"Software/Velmarch/Enterprise", SRegistryHive::User},
+      {"enterprise", EnterpriseRegistry(u"CMSBackendClusterMembers", true),
+       u"Software/Velmarch/Enterprise/CMSBackendClusterMembers", SRegistryHive::Machine},
+      {"install root", InstallRootRegistry(), u"Software/Velmarch/Enterprise/InstallRoot", SRegistryHive::User},
+      {"options", OptionsRegistry(u""), u"Software/Velmarch/Enterprise/Options", SRegistryHive::Machine},
+      {"options sub-key", OptionsRegistry(u"Server\\A"), u"Software/Velmarch/Enterprise/Options/Server/A",
+       SRegistryHive::Machine},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.view.getKeyPath(), SWCharString(c.key));
+    EXPECT_EQ(c.view.getHive(), c.hive);
+  }
+  CompanyRegistry appended(u"KVR");
+  appended.appendKey(u"");
+  EXPECT_EQ(appended.getKeyPath(), company + u"/KVR");
+  appended.appendKey(u"Sub/");
+  EXPECT_EQ(appended.getKeyPath(), company + u"/KVR/Sub");
+}
+
+TEST(OptionsRegistry, SubKeyValuesAreSeparate) {
+  SRegistry::UseInMemoryStoreForTesting();
+  OptionsRegistry(u"").WriteValue(u"QuelmDirectory", u"/opt/q");
+  OptionsRegistry sub(u"Sub");
+  EXPECT_EQ(sub.ReadValue(u"QuelmDirectory"), SWCharString());
+  sub.WriteValue(u"QuelmDirectory", u"/opt/sub");
+  EXPECT_EQ(EnterpriseRegistry(u"Options").ReadValue(u"QuelmDirectory"), SWCharString(u"/opt/q"));
+  EXPECT_EQ(EnterpriseRegistry(u"options/SUB").ReadValue(u"quelmdirectory"), SWCharString(u"/opt/sub"));
+  SRegistry::UseFileStore();
+}
