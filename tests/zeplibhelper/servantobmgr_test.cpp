@@ -1,3 +1,4 @@
+#include <dunlib/logcapture.h>
 #include <gtest/gtest.h>
 #include <zeplibhelper/servantobmgr.h>
 
@@ -9,6 +10,7 @@
 using namespace Zeplibhelper400;
 using Dunlib400::CSmartRefCountPtr;
 using Dunlib400::SDateTime;
+using Dunlib400::SWCharString;
 using Dunlib400::TZ_UTC;
 
 namespace {
@@ -99,7 +101,6 @@ TEST_F(ServantObMgrTest, ReleaseDisposesOfEveryObjectOfItsClientOnly) {
     clientA->add_service(MakeObject(deletionsA));
     clientB->add_service(MakeObject(deletionsB));
   }
-  clientA->add_service(CORBA::Object::_nil());  // kept, then skipped
 
   // Each thread takes its own references to both managers, adds and removes
   // objects of its own, and drops its references; the creator's go last.
@@ -169,6 +170,32 @@ TEST_F(ServantObMgrTest, TimeStampStartsAtConstructionAndFollowsUpdates) {
   stop = true;
   reader.join();
   EXPECT_EQ(mgr->get_last_ts(), stamps[1]);
+}
+
+TEST_F(ServantObMgrTest, TracesObjectsAndReportsNilOnes) {
+  std::atomic<int> deletions{0};
+  Dunlib400::SLogCapture capture;
+  MakeManager(u"empty");
+  auto traces = capture.Traces();
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_TRUE(traces[0].text.startsWith(u"*** Destroying ServantObMgr(empty)"));
+
+  capture.Clear();
+  {
+    auto mgr = MakeManager(u"client");
+    mgr->add_service(CORBA::Object::_nil());
+    mgr->add_service(MakeObject(deletions));
+  }
+  auto assertions = capture.Assertions();
+  ASSERT_EQ(assertions.size(), 2u);
+  EXPECT_EQ(assertions[0].expression, u"service");
+  EXPECT_EQ(assertions[1].expression, u"!CORBA_is_nil( tmpObj )");
+  traces = capture.Traces();
+  ASSERT_EQ(traces.size(), 4u) << "added, before and after disposal, destroyed";
+  EXPECT_TRUE(traces[0].text.startsWith(u"ServantObMgr::add_service(client): service(0x"));
+  EXPECT_NE(traces[0].text.find(u"of (IDL:zep.test/Counted:1.0) added to the list."), SWCharString::npos);
+  EXPECT_NE(traces[2].text.find(u".. should be 1..."), SWCharString::npos);
+  EXPECT_EQ(deletions, 1);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 // still listed. Objects are BOA objects; disposing of one takes it off the
 // BOA (a reference that is not a local BOA object is only dropped).
 //
-// Thread safety: the manager's own mutex (a leaf: no other lock is taken
-// under it) guards the list and the time stamp; every operation may be called
-// from any thread.
+// Thread safety: the manager's own mutex guards the list and the time stamp;
+// only the logger's lock is taken under it, and the BOA is called outside it.
+// Every operation may be called from any thread.
 //
 //   CSmartRefCountPtr<ServantObMgr> mgr(new ServantObMgr(orb, u"client-17"));
 //   mgr->add_service(servant->_this());
