@@ -106,13 +106,15 @@ SWCharString TemporaryFiles::GetFrameworkRootTempDirectory() {
       try {
         root = SFileSys::getTempDirname();
       } catch (const SFileSysException& failure) {
-        Dunlib400::SAssert(__FILE__, __LINE__, u"root",
+        Dunlib400::SAssert(__FILE__, __LINE__, u"SFileSys::getTempDirname()",
                            SWCharString(u"Unable to retrieve Temp directory root from the registry or the OS ") +
                                failure.toString());
       }
     }
   }
-  return Dunlib400::AppendSlashToDir(Dunlib400::ToSlashSeparators(root));
+  root = Dunlib400::ToSlashSeparators(root);
+  // The root ends in "/", an empty one too.
+  return root.endsWith(u"/") ? root : root + u"/";
 }
 
 SWCharString TemporaryFiles::GetUniqueFileName(const SWCharString& prefix, const SWCharString& suffix,
