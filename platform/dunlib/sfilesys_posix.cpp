@@ -19,6 +19,7 @@ namespace Dunlib400 {
 namespace {
 
 constexpr const char16_t* kUniqueOp = u"getUniqueFilename";
+// Links followed, plus retries after a component changed under the walk.
 constexpr int kMaxLinkSteps = 40;
 
 std::atomic<int64_t> g_trustedOwnerOverride{-1};
@@ -93,7 +94,7 @@ class FolderWalk {
       struct stat entry {};
       if (::fstatat(dir.get(), part.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT || !create_) fail(errno);
-        if (::mkdirat(dir.get(), part.c_str(), 0700) != 0 && errno != EEXIST) fail(errno);
+        if (::mkdirat(dir.get(), part.c_str(), 0700) != 0 && (errno != EEXIST || --stepsLeft < 0)) fail(errno);
         parts.push_front(std::move(part));  // look again at what is there now
         continue;
       }
