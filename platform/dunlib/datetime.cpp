@@ -32,42 +32,26 @@ void AppendNumber(std::u16string& out, int value, int width) {
 // Appends the field that a run of `count` letters `letter` names; false when
 // the run names none.
 bool AppendField(std::u16string& out, char16_t letter, size_t count, const SDateTimeFields& f) {
-  switch (letter) {
-    case u'y':
-      if (count != 4) return false;
-      AppendNumber(out, f.year, 4);
-      return true;
-    case u'M':
-      if (count == 3) {
-        AppendAscii(out, kMonthNames[f.month - 1]);
-        return true;
-      }
-      if (count != 2) return false;
-      AppendNumber(out, f.month, 2);
-      return true;
-    case u'd':
-      if (count == 3) {
-        AppendAscii(out, kDayNames[f.dayOfWeek]);
-        return true;
-      }
-      if (count != 2) return false;
-      AppendNumber(out, f.day, 2);
-      return true;
-    case u'H':
-      if (count != 2) return false;
-      AppendNumber(out, f.hour, 2);
-      return true;
-    case u'm':
-      if (count != 2) return false;
-      AppendNumber(out, f.minute, 2);
-      return true;
-    case u's':
-      if (count != 2) return false;
-      AppendNumber(out, f.second, 2);
-      return true;
-    default:
-      return false;
+  if (letter == u'y' && count == 4) {
+    AppendNumber(out, f.year, 4);
+    return true;
   }
+  if (count == 3 && (letter == u'M' || letter == u'd')) {
+    AppendAscii(out, letter == u'M' ? kMonthNames[f.month - 1] : kDayNames[f.dayOfWeek]);
+    return true;
+  }
+  if (count != 2) return false;
+  int value;
+  switch (letter) {
+    case u'M': value = f.month; break;
+    case u'd': value = f.day; break;
+    case u'H': value = f.hour; break;
+    case u'm': value = f.minute; break;
+    case u's': value = f.second; break;
+    default: return false;
+  }
+  AppendNumber(out, value, 2);
+  return true;
 }
 
 }  // namespace

@@ -5,14 +5,14 @@
 //
 // SWCharStringConv (wide), SAnsiStringConv and SAsciiStringConv (narrow):
 //  - ToString(integer): plain decimal, "-" for negatives ("-32768", "0", "42").
-//  - ToString(double, digits): the shortest text that has at most `digits`
-//    significant digits, as printf's "%.<digits>g" writes it ("1.5", "1e+20",
+//  - ToString(double, digits): the value rounded to `digits` significant
+//    digits, as printf's "%.<digits>g" writes it ("1.5", "1e+20",
 //    "1.23457e+06", "inf", "nan"); digits is clamped to 1..17.
 //  - FromString(text, value): true and value set only when the whole text is a
 //    number that fits the type: integers are decimal with an optional leading
 //    "-" (never for unsigned types); reals are decimal or exponent form, "inf"
 //    or "nan". No blanks, no "+", no other characters; the empty text is false.
-//  - StringFrom100Number(n): the text of n < 100 from a cache.
+//  - StringFrom100Number(n): ToString(n), for n < 100 from a cache.
 //
 // StringConvToInteger(text, value, limit): the integer readers of the bag
 // texts. As FromString, except that the magnitude must not exceed `limit`
@@ -85,13 +85,13 @@ class BasicStringConv {
 
   template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
   static Str ToString(T value) {
-    char buf[24];
+    char buf[24] = {};
     char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
     return detail::FromAscii<Str>(buf, end);
   }
 
   static Str ToString(double value, int digits) {
-    char buf[32];
+    char buf[32] = {};
     return detail::FromAscii<Str>(buf, detail::FormatReal(value, digits, buf));
   }
 
