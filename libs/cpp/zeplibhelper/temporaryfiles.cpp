@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cerrno>
 #include <optional>
-#include <string>
 
 #include <dunlib/dirpath.h>
 #include <dunlib/logger.h>
 #include <dunlib/registry.h>
+#include <dunlib/stringconv.h>
 #include <dunlib/system.h>
 
 namespace Zeplibhelper400 {
@@ -41,12 +41,6 @@ SWCharString SubFolderPath(const SWCharString& subDir) {
     rest = slash == std::u16string_view::npos ? std::u16string_view() : rest.substr(slash + 1);
   }
   return path;
-}
-
-SWCharString ProcessIdText() {
-  SWCharString text;
-  text.copyFrom(std::to_string(Dunlib400::CSIProcess::GetCurrentProcessID()));
-  return text;
 }
 
 SpinLock& CreationLock() {
@@ -81,7 +75,8 @@ const TemporaryFiles& TemporaryFiles::GetInstance() {
 }
 
 TemporaryFiles TemporaryFiles::InitializeHelper(SWCharString instanceDir, SWCharString serverName) {
-  if (instanceDir.isEmpty()) instanceDir = ProcessIdText();
+  if (instanceDir.isEmpty())
+    instanceDir = Dunlib400::SWCharStringConv::ToString(Dunlib400::CSIProcess::GetCurrentProcessID());
   if (serverName.isEmpty()) {
     serverName = u"localhost";
   } else if (auto colon = serverName.find(u':'); colon != SWCharString::npos) {
