@@ -35,7 +35,8 @@ class CountedServant : public virtual omniOrbBoaServant {
 class ServantObMgrTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const char* options[][2] = {{"endPoint", "giop:tcp:127.0.0.1:"}, {"clientCallTimeOutPeriod", "5000"}, {nullptr, nullptr}};
+    const char* options[][2] = {
+        {"endPoint", "giop:tcp:127.0.0.1:"}, {"clientCallTimeOutPeriod", "5000"}, {nullptr, nullptr}};
     int argc = 0;
     orb_ = CORBA::ORB_init(argc, nullptr, "omniORB4", options);
     boa_ = orb_->BOA_init(argc, nullptr, "omniORB4_BOA");
@@ -158,7 +159,8 @@ TEST_F(ServantObMgrTest, TimeStampStartsAtConstructionAndFollowsUpdates) {
   EXPECT_FALSE(mgr->get_last_ts() < before);
   EXPECT_FALSE(after < mgr->get_last_ts());
 
-  const SDateTime stamps[] = {SDateTime(2001, 2, 3, 4, 5, 6, 7, TZ_UTC), SDateTime(2030, 12, 31, 23, 59, 59, 999, TZ_UTC)};
+  const SDateTime stamps[] = {SDateTime(2001, 2, 3, 4, 5, 6, 7, TZ_UTC),
+                              SDateTime(2030, 12, 31, 23, 59, 59, 999, TZ_UTC)};
   std::atomic<bool> stop{false};
   std::thread reader([&] {
     while (!stop) {

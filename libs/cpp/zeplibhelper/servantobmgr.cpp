@@ -93,8 +93,9 @@ bool ServantObMgr::remove_service(CORBA::Object_ptr object) {
       break;
     }
   }
-  TraceObject(u"ServantObMgr::remove_service(%1) after: service(0x%2) of (%3) has refcount of %4. cleanup succeeded=%5\n",
-              handle_, object, removed ? 1 : 0);
+  TraceObject(
+      u"ServantObMgr::remove_service(%1) after: service(0x%2) of (%3) has refcount of %4. cleanup succeeded=%5\n",
+      handle_, object, removed ? 1 : 0);
   return removed;
 }
 
