@@ -2,6 +2,7 @@
 // against a plain std::unordered_map and a gperf perfect hash of the same rows.
 
 #include <benchmark/benchmark.h>
+#include <propertyname_rows.h>
 #include <zeplibhelper/propertynames.h>
 #include <zeplibhelper/wireob.h>
 
@@ -16,17 +17,8 @@ using Dunlib400::SWCharStringCI;
 
 namespace {
 
-struct Row {
-  int32_t id;
-  const char* name;
-  const char* narrow;
-  const char16_t* wide;
-  const char16_t* tchar;
-};
-
-const Row kRows[] = {
-#include "propertyname_rows.inc"
-};
+using Row = PropertyNameRowConstants;
+const auto& kRows = kPropertyNameRowConstants;
 
 #include "propertynames_gperf.inc"
 

@@ -135,6 +135,18 @@ class TypeHolder : public Dunlib400::CRefCount {
   void setKind(CORBA::TCKind kind);
   // Reports `expression` when `h` is not of `kind`; true when it is.
   static bool checkKind(const TypeHolder& h, CORBA::TCKind kind, const char* expression);
+  // The source of an assignment to `self`: `h` as a Holder (the class or a
+  // subclass), null when it is `self` or of another class (another kind is
+  // reported as `expression`). Its flag word is copied into `self` already.
+  template <class Holder>
+  static const Holder* assignFrom(TypeHolder& self, const TypeHolder& h, CORBA::TCKind kind,
+                                  const char* expression) {
+    if (&h == &self) return nullptr;
+    checkKind(h, kind, expression);
+    auto* source = dynamic_cast<const Holder*>(&h);
+    if (source) self.setFlag(static_cast<int32_t>(h.getFlag()));
+    return source;
+  }
 
  private:
   uint32_t flags_ = 0;
