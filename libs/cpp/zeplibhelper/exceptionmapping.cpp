@@ -11,6 +11,7 @@
 
 #include "errormessageids.h"
 #include "mappingtext.h"
+#include "numbertext.h"
 
 namespace Zeplibhelper400 {
 

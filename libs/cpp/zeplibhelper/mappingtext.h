@@ -9,7 +9,6 @@
 
 namespace Zeplibhelper400::detail {
 
-Dunlib400::SWCharString DecimalText(int64_t value);
 // prefix, file, "(", line, ") " - the place of a failure in a detail text.
 Dunlib400::SWCharString PositionText(const char* prefix, const char* file, int line);
 
