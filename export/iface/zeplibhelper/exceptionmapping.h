@@ -22,6 +22,7 @@
 
 #include <omniORB4/CORBA.h>
 #include <zeplibhelper/genericclientexception.h>
+#include <zepnames.h>
 
 #define ZEP_HERE __FILE__, __LINE__
 
@@ -35,6 +36,9 @@ void MapCORBAException(const CORBA::Exception& e, const char* file, int line, Ge
 [[noreturn]] void MapThrowCORBASystem(const CORBA::SystemException& e, const char* file, int line);
 [[noreturn]] void MapThrowCORBAUser(const CORBA::UserException& e, const char* file, int line);
 [[noreturn]] void MapThrowCORBAException(const CORBA::Exception& e, const char* file, int line);
+
+void MapServerException(const ZEP_zep_abuse& a, const char* file, int line, GenericClientException& out);
+[[noreturn]] void MapThrowServer(const ZEP_zep_abuse& a, const char* file, int line);
 
 // 0x80040000 or-ed with the server's 16-bit error number sign-extended.
 uint32_t Map_Server_ErrorCode(int16_t code);
