@@ -12,7 +12,7 @@
 // msgString(x), msgId(B, 1), msgString(y), msgId(C, 0) holds two messages:
 // A with the parameters x and the text of B (parameter y), then C.
 //
-//   GenericClientException e(0x80040005, 48162, {u"item"}, u"where");
+//   GenericClientException e(code, 48162, {u"item"}, u"where");
 //   e.add_Detail(u"caller");     // detail is now "caller\nwhere"
 //   SWCharString text = e.get_Reason();
 //

@@ -13,6 +13,7 @@
 //                               u"CORBA system exception that is irrecovrable", 61312, corbaException);
 
 #include <cstdint>
+#include <initializer_list>
 
 #include <dunlib/containers.h>
 #include <dunlib/swcharstring.h>
