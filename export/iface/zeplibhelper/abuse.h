@@ -17,7 +17,6 @@
 // assertions and give the empty text for the message concerned.
 
 #include <cstdint>
-#include <vector>  // before zepnames.h, which uses std::vector
 
 #include <dunlib/swcharstring.h>
 #include <zepnames.h>

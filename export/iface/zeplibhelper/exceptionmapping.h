@@ -21,8 +21,8 @@
 #include <cstdint>
 
 #include <omniORB4/CORBA.h>
-#include <zeplibhelper/genericclientexception.h>
 #include <zepnames.h>
+#include <zeplibhelper/genericclientexception.h>
 
 #define ZEP_HERE __FILE__, __LINE__
 
