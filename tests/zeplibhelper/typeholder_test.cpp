@@ -2,10 +2,14 @@
 #include <zeplibhelper/typeholder.h>
 #include <zeplibhelper/wireob.h>
 
+#include <dunlib/logcapture.h>
+
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 using namespace Zeplibhelper400;
 using Dunlib400::SWCharString;
@@ -360,10 +364,18 @@ TEST(TypeHolder, AssignmentAndComparisonStayWithinAKind) {
   ULongHolder target(3);
   LongHolder source(9);
   source.setFlag(0x20000000);
+  Dunlib400::SLogCapture capture;
   target = source;  // reported: another kind, nothing changes
   EXPECT_EQ(target.value(), 3u);
   EXPECT_EQ(target.getFlag(), 0u);
   EXPECT_EQ(source.compare(&target), -1);
+  std::vector<Dunlib400::SAssertRecord> reports = capture.Assertions();
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].expression, u"CORBA_tk_ulong == h.getKind()");
+  EXPECT_EQ(reports[1].expression, u"CORBA_tk_long == p->getKind()");
+  EXPECT_EQ(reports[2].expression, u"false");  // the base comparison
+  EXPECT_NE(reports[0].file.find("typeholder"), std::string::npos);
+  EXPECT_GT(reports[0].line, 0);
 
   LongHolderV2 older(1);
   LongHolder& base = older;

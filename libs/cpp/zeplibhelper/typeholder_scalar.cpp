@@ -6,14 +6,25 @@
 #include <string>
 #include <type_traits>
 
+#include <dunlib/neutralstring.h>
+#include <dunlib/stringconv.h>
+
 #include "assertreport.h"
-#include "numbertext.h"
+#include "decimaltext.h"
 
 namespace Zeplibhelper400 {
 namespace detail {
 namespace {
 
+using Dunlib400::NeutralString;
 using Dunlib400::SWCharString;
+using Dunlib400::SWCharStringConv;
+
+SWCharString Widened(const Dunlib400::SAsciiString& text) {
+  SWCharString wide;
+  wide.copyFrom(text.str());  // 7-bit text always converts
+  return wide;
+}
 
 // What differs between the kinds: the ORB's type, the variant member and the
 // name the assertions use. `variantType` 0: the kind has no VARIANT form.
@@ -160,8 +171,10 @@ bool ScalarHolder<Traits>::FromVariant(const VARIANT& in) {
 
 template <class Traits>
 bool ScalarHolder<Traits>::ToString(SWCharString& out) const {
-  if constexpr (std::is_floating_point_v<Value>)
-    out = RealText(value_);
+  if constexpr (std::is_same_v<Value, float>)
+    out = Widened(NeutralString::FromNumber(value_, 15));
+  else if constexpr (std::is_same_v<Value, double>)
+    out = Widened(NeutralString::FromNumber(value_));
   else
     out = DecimalText(static_cast<int64_t>(value_));
   return true;
@@ -170,15 +183,17 @@ bool ScalarHolder<Traits>::ToString(SWCharString& out) const {
 template <class Traits>
 bool ScalarHolder<Traits>::FromString(const SWCharString& in) {
   if constexpr (std::is_floating_point_v<Value>) {
-    return ParseReal(in.view(), value_);
+    return Dunlib400::NeutralStringToReal(in.view(), value_);
   } else if constexpr (std::is_same_v<Value, bool>) {
     int32_t number = 0;
-    if (!ParseInteger(in.view(), number)) return false;
+    if (!SWCharStringConv::FromString(in.view(), number)) return false;
     value_ = number != 0;
     return true;
+  } else if constexpr (std::is_same_v<Value, int64_t>) {
+    // The bag texts' reader: the empty text is 0.
+    return Dunlib400::StringConvToInteger(in.view(), value_);
   } else {
-    // The 64-bit reader takes the empty text as 0, like the bag texts' reader.
-    return ParseInteger(in.view(), value_, std::is_same_v<Value, int64_t>);
+    return SWCharStringConv::FromString(in.view(), value_);
   }
 }
 
@@ -218,12 +233,12 @@ template class ScalarHolder<LongLongTraits>;
 }  // namespace detail
 
 bool FloatHolderV1::ToString(Dunlib400::SWCharString& out) const {
-  out = detail::RealTextDigits(static_cast<double>(value()), 6);
+  out = Dunlib400::SWCharStringConv::ToString(static_cast<double>(value()), 6);
   return true;
 }
 
 bool DoubleHolderV1::ToString(Dunlib400::SWCharString& out) const {
-  out = detail::RealTextDigits(value(), 6);
+  out = Dunlib400::SWCharStringConv::ToString(value(), 6);
   return true;
 }
 

@@ -12,10 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include <dunlib/stringconv.h>
 #include <dunlib/sync.h>
 
 #include "assertreport.h"
-#include "numbertext.h"
+#include "decimaltext.h"
 #include "propertynametable.h"
 
 namespace Zeplibhelper400 {
@@ -30,7 +31,7 @@ namespace {
 constexpr int32_t kNumberedFirst = 0x01000000;
 constexpr int32_t kDynamicBase = 0x10000000;
 constexpr int32_t kIdMask = 0x1FFFFFFF;
-constexpr uint64_t kNumberMask = 0xFFFFFF;
+constexpr uint32_t kNumberMask = 0xFFFFFF;
 constexpr int kPrefixShift = 24;
 
 // The numbered prefixes in index order, from index 1.
@@ -54,6 +55,14 @@ struct FoldedEqual {
 };
 
 bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The number of "SI_FILE12" or "#12#": digits only (the unsigned reader takes
+// no sign) and at most 24 bits, beyond which it would spill into the prefix bits.
+std::optional<int32_t> NameNumber(std::u16string_view text) {
+  uint32_t number = 0;
+  if (!Dunlib400::SWCharStringConv::FromString(text, number) || number > kNumberMask) return std::nullopt;
+  return static_cast<int32_t>(number);
+}
 
 // The creation lock and the user count, reached through a function so that a
 // lookup made during static initialization finds them constructed.
@@ -98,18 +107,15 @@ class CWireObject::PropertyNameMap {
     while (!IsAsciiDigit(name[first])) ++first;
     auto prefix = prefixBases.find(name.substr(0, first));
     if (prefix == prefixBases.end()) return std::nullopt;
-    // A number beyond 24 bits would spill into the prefix bits: not numbered.
-    std::optional<uint64_t> number = detail::ParseDigits(name.substr(first), kNumberMask);
+    std::optional<int32_t> number = NameNumber(name.substr(first));
     if (!number) return std::nullopt;
-    return prefix->second | static_cast<int32_t>(*number);
+    return prefix->second | *number;
   }
 
   // "#n#" with n digits only and below 0x1000000; "#", "##" and the like are plain names.
   static std::optional<int32_t> hashedId(std::u16string_view name) {
     if (name.size() < 3 || name.front() != u'#' || name.back() != u'#') return std::nullopt;
-    std::optional<uint64_t> number = detail::ParseDigits(name.substr(1, name.size() - 2), kNumberMask);
-    if (!number) return std::nullopt;
-    return static_cast<int32_t>(*number);
+    return NameNumber(name.substr(1, name.size() - 2));
   }
 
   std::optional<int32_t> fixedId(std::u16string_view name) const {
