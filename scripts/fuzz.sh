@@ -8,7 +8,8 @@ cd "$root"
 seconds=${ZEP_FUZZ_SECONDS:-20}
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+mapfile -t targets < <(cut -d'|' -f1 build/fuzz/fuzzers.txt | grep .)
+cmake --build --preset fuzz --target "${targets[@]}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$root/tests/sanitizers/asan.supp"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
