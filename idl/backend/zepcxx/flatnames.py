@@ -18,6 +18,8 @@ _HEADER = """\
 #ifndef @guard@
 #define @guard@
 
+#include <vector>
+
 #include "@hh@"
 #include "corbanames.h"
 @includes@
