@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 
 #include <zepinames.h>
@@ -145,7 +146,24 @@ class Store : public POA_ZEP::ZEPi::InfoStoreEx4 {
                         ZEP::SeqAny_out) override { throw CORBA::NO_IMPLEMENT(); }
 };
 
-class Forwarder : public PortableServer::DynamicImplementation {
+// The servants without a static skeleton answer _is_a themselves: omniORB's
+// own DynamicImplementation::_is_a leaks the id it looks up.
+class InfoStoreEx4Servant : public PortableServer::DynamicImplementation {
+ public:
+  CORBA::Boolean _is_a(const char* id) override {
+    for (const char* known : {ZEP::ZEPi::InfoStoreEx4::_PD_repoId, ZEP::ZEPi::InfoStoreEx3::_PD_repoId,
+                              ZEP::ZEPi::InfoStoreEx2::_PD_repoId, ZEP::ZEPi::InfoStoreEx::_PD_repoId,
+                              ZEP::ZEPi::InfoStore::_PD_repoId, CORBA::Object::_PD_repoId}) {
+      if (std::strcmp(id, known) == 0) return true;
+    }
+    return false;
+  }
+  char* _primary_interface(const PortableServer::ObjectId&, PortableServer::POA_ptr) override {
+    return CORBA::string_dup(ZEP::ZEPi::InfoStoreEx4::_PD_repoId);
+  }
+};
+
+class Forwarder : public InfoStoreEx4Servant {
  public:
   explicit Forwarder(CORBA::Object_ptr target) : target_(CORBA::Object::_duplicate(target)) {}
 
@@ -153,38 +171,31 @@ class Forwarder : public PortableServer::DynamicImplementation {
     ++g_forwards;
     throw omniORB::LOCATION_FORWARD(CORBA::Object::_duplicate(target_), 0);
   }
-  char* _primary_interface(const PortableServer::ObjectId&, PortableServer::POA_ptr) override {
-    return CORBA::string_dup(ZEP::ZEPi::InfoStoreEx4::_PD_repoId);
-  }
 
  private:
   CORBA::Object_var target_;
 };
 
-class Raw : public PortableServer::DynamicImplementation {
+class Raw : public InfoStoreEx4Servant {
  public:
   explicit Raw(CORBA::ORB_ptr orb) : orb_(CORBA::ORB::_duplicate(orb)) {}
 
   void invoke(CORBA::ServerRequest_ptr request) override {
     std::string operation = request->operation();
-    CORBA::NVList_ptr list;
-    orb_->create_list(0, list);
-    CORBA::NVList_var args = list;
+    CORBA::NVList_ptr args;  // the request takes it over
+    orb_->create_list(0, args);
     CORBA::Any reply;
     if (operation == "free") {
-      request->arguments(list);
+      request->arguments(args);
       reply <<= Abuse(false);
     } else if (operation == "unregister_query") {
       *args->add(CORBA::ARG_IN)->value() <<= CORBA::Long(0);
-      request->arguments(list);
+      request->arguments(args);
       reply = ForeignException();
     } else {
       throw CORBA::BAD_OPERATION();
     }
     request->set_exception(reply);
-  }
-  char* _primary_interface(const PortableServer::ObjectId&, PortableServer::POA_ptr) override {
-    return CORBA::string_dup(ZEP::ZEPi::InfoStoreEx4::_PD_repoId);
   }
 
  private:

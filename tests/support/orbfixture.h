@@ -8,11 +8,13 @@
 //
 //   #include "support/orbfixture.h"
 //   ZepTest::Peer peer = ZepTest::StartPeer("idl_peer", 3);
+//   ASSERT_EQ("", peer.error);
 //   CORBA::Object_var store = ZepTest::TestOrb()->string_to_object(peer.iors[0].c_str());
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,23 +48,30 @@ constexpr std::chrono::seconds kPeerTimeout{30};
 struct Peer {
   std::unique_ptr<ChildProcess> process;
   std::vector<std::string> iors;
+  std::string error;  // why it did not start; empty when it did
 };
 
-// Starts the helper and reads its first iorCount lines; a failure is recorded
-// in the running test and leaves iors short.
+// Starts the helper and reads its first iorCount lines. Failures go to
+// Peer::error (a failure in SetUpTestSuite would only skip the tests).
 inline Peer StartPeer(const std::string& program, size_t iorCount) {
   Peer peer;
   const char* binDir = std::getenv("ZEP_TEST_BIN_DIR");
   if (!binDir) {
-    ADD_FAILURE() << "ZEP_TEST_BIN_DIR is not set";
+    peer.error = "ZEP_TEST_BIN_DIR is not set";
     return peer;
   }
-  peer.process = std::make_unique<ChildProcess>(std::string(binDir) + "/" + program,
-                                                std::vector<std::string>{});
+  try {
+    peer.process = std::make_unique<ChildProcess>(std::string(binDir) + "/" + program,
+                                                  std::vector<std::string>{});
+  } catch (const std::exception& e) {
+    peer.error = e.what();
+    return peer;
+  }
   while (peer.iors.size() < iorCount) {
     std::optional<std::string> line = peer.process->ReadLine(kPeerTimeout);
     if (!line) {
-      ADD_FAILURE() << program << " printed " << peer.iors.size() << " of " << iorCount << " IORs";
+      peer.error = program + " printed " + std::to_string(peer.iors.size()) + " of " +
+                   std::to_string(iorCount) + " IORs";
       break;
     }
     peer.iors.push_back(*line);

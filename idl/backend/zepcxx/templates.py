@@ -4,8 +4,9 @@
 # - enums get the fixed underlying type ::CORBA::ULong, and unmarshalling
 #   keeps any value a peer sends (no MARSHAL), so an unknown enum value or
 #   union discriminator is held without undefined behaviour;
-# - assigning a union releases the target's member first, also when the
-#   source's discriminator has no case;
+# - a union starts with a defined discriminator, and assigning one releases
+#   the target's member first, also when the source's discriminator has no
+#   case;
 # - an Any holding a typedef'd sequence carries the anonymous sequence type
 #   code, not the typedef's; sequences of octet, string and Object get no Any
 #   operators;
@@ -49,6 +50,9 @@ _UNION_ASSIGN = """\
     if (&_value != this) {
       _release_member();
       if (_value._pd__initialised) {"""
+
+_UNION_INIT_STOCK = ": _pd__initialised(0) {"
+_UNION_INIT = ": _pd__d(), _pd__default(0), _pd__initialised(0) {"
 
 _SEQUENCE_TC_STOCK = "_a.PR_insert(@private_prefix@_tc_@guard_name@,"
 _SEQUENCE_TC = "_a.PR_insert(@anonymous_tc@,"
@@ -151,7 +155,9 @@ def install():
     header_template.enum = _ENUM
     header_template.enum_operators = _ENUM_OPERATORS
     assert _UNION_ASSIGN_STOCK in header_template.union
-    header_template.union = header_template.union.replace(_UNION_ASSIGN_STOCK, _UNION_ASSIGN)
+    assert header_template.union.count(_UNION_INIT_STOCK) == 2
+    header_template.union = header_template.union.replace(
+        _UNION_ASSIGN_STOCK, _UNION_ASSIGN).replace(_UNION_INIT_STOCK, _UNION_INIT)
     _install_objref_scope()
     _install_sequence_any()
     _install_typecode_table()
