@@ -10,6 +10,7 @@
 #include <zepsnames.h>
 
 #include "idl/factorypeer.h"
+#include "support/baretag.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST_F(ZepZepsBatchTest, ProcessCarriesTagsWithoutACaseBothWays) {
   ZEP_ZEPs_Batch::BatchInStream requests;
   requests.length(3);
   requests[0].LoadCacheString(LoadCache(1));
-  requests[1] = Decode<Chunk>(Bytes().ULong(15).get());
+  requests[1] = ZepTest::FromBareTag<Chunk>(15);
   requests[2].GrantRightBool(grant);
 
   ZEP_ZEPs_Batch::BatchOutStream_var replies;

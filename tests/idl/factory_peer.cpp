@@ -29,6 +29,7 @@
 
 #include <testsupport/childprocess.h>
 
+#include "support/baretag.h"
 #include "support/testorb.h"
 
 namespace {
@@ -165,7 +166,7 @@ class BatchEcho : public ZEP_ZEPs_Batch_skel {
       failure.Reason = 100 + i;
       out[i].CallFailure(failure);
     }
-    out[requests.length()] = UnknownOutChunk();
+    out[requests.length()] = ZepTest::FromBareTag<ZEP_ZEPs_Batch::BatchOutChunk>(14);
     ZEP_ZEPs_Batch::AdmLoadCacheBoolOutStruct bools;
     bools.AggregateParentObject = true;
     bools.AggregateParentGroup = false;
@@ -174,17 +175,6 @@ class BatchEcho : public ZEP_ZEPs_Batch_skel {
     replies = out._retn();
   }
   void free() override {}
-
- private:
-  // A chunk as a peer with a newer reply kind sends it: the bare tag.
-  static ZEP_ZEPs_Batch::BatchOutChunk UnknownOutChunk() {
-    cdrMemoryStream stream;
-    CORBA::ULong tag = 14;
-    tag >>= stream;
-    ZEP_ZEPs_Batch::BatchOutChunk chunk;
-    chunk <<= stream;
-    return chunk;
-  }
 };
 
 void PrintIor(CORBA::ORB_ptr orb, CORBA::Object_ptr object) {
