@@ -63,7 +63,12 @@ int Run(CORBA::ORB_ptr orb, const char* ior) {
   PrintObjects(objects.in());
 
   store->free();
-  factory->killServer(0);
+  try {
+    factory->killServer(0);
+  } catch (const CORBA::COMM_FAILURE&) {
+    // A stopping server may close the connection before its reply has left;
+    // run_demo.sh checks that the server itself ended cleanly.
+  }
   std::cout << "server asked to stop\n";
   return 0;
 }
