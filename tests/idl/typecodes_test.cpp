@@ -9,6 +9,7 @@
 
 #include <zepinames.h>
 
+#include "idl/typecodetable.h"
 #include "support/orbfixture.h"
 
 namespace {
@@ -16,37 +17,9 @@ namespace {
 const std::string kPrefixed = std::string("IDL:") + ZEP_REPOSITORY_PREFIX + "/ZEP/";
 const std::string kZepi = "IDL:ZEP/ZEPi/";
 
-struct Named {
-  const char* path;
-  const char* version;
-  CORBA::TCKind kind;
-};
-
-// For an anonymous sequence: its element's kind and, for declared types, id.
-struct Anonymous {
-  CORBA::TCKind elementKind;
-  std::string elementId;
-};
-
-void ExpectTable(const std::vector<CORBA::TypeCode_ptr>& codes, const std::string& base,
-                 const std::vector<Named>& named, const std::vector<Anonymous>& anonymous) {
-  ASSERT_EQ(named.size() + anonymous.size(), codes.size());
-  for (size_t i = 0; i < named.size(); ++i) {
-    SCOPED_TRACE(named[i].path);
-    EXPECT_EQ(base + named[i].path + ":" + named[i].version, codes[i]->id());
-    EXPECT_EQ(named[i].kind, codes[i]->kind());
-  }
-  for (size_t i = 0; i < anonymous.size(); ++i) {
-    SCOPED_TRACE(i);
-    CORBA::TypeCode_ptr code = codes[named.size() + i];
-    ASSERT_EQ(CORBA::tk_sequence, code->kind());
-    CORBA::TypeCode_var element = code->content_type();
-    EXPECT_EQ(anonymous[i].elementKind, element->kind());
-    if (!anonymous[i].elementId.empty()) {
-      EXPECT_EQ(anonymous[i].elementId, element->id());
-    }
-  }
-}
+using Named = ZepTest::NamedTypeCode;
+using Anonymous = ZepTest::AnonymousTypeCode;
+using ZepTest::ExpectTypeCodeTable;
 
 TEST(ZepTypeCodes, PrefixedIdsInDeclarationOrder) {
   const std::vector<Named> named = {
@@ -73,7 +46,7 @@ TEST(ZepTypeCodes, PrefixedIdsInDeclarationOrder) {
       {CORBA::tk_alias, kPrefixed + "property_TYPE:1.0"},
       {CORBA::tk_union, kPrefixed + "message_union:1.0"},
   };
-  ExpectTable(zep_typeCodes(), kPrefixed, named, anonymous);
+  ExpectTypeCodeTable(zep_typeCodes(), kPrefixed, named, anonymous);
   EXPECT_EQ(33u, zep_typeCodes().size());
 }
 
@@ -112,7 +85,7 @@ TEST(ZepiTypeCodes, UnprefixedIdsInDeclarationOrder) {
       {CORBA::tk_alias, kZepi + "InfoWireObjects3:1.0"},
       {CORBA::tk_objref, kZepi + "InfoObjectWireIteratorEx3:1.0"},
   };
-  ExpectTable(zepi_typeCodes(), kZepi, named, anonymous);
+  ExpectTypeCodeTable(zepi_typeCodes(), kZepi, named, anonymous);
   EXPECT_EQ(30u, zepi_typeCodes().size());
 }
 

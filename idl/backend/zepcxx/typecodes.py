@@ -1,8 +1,11 @@
 # The type codes of one IDL file: every named type in declaration order, then
-# the anonymous sequence type codes that the file's Any operators carry.
+# the anonymous sequence type codes that the file's Any operators carry: those
+# of typedef'd sequences, and those of struct members declared as a sequence
+# of a declared type (a sequence of a basic type is the ORB's own).
 
 from omniidl import idlast, idltype
 from omniidl_be.cxx import config, id, types
+from omniidl_be.cxx.dynskel import typecode as dynskel_typecode
 
 from zepcxx import scope
 
@@ -30,6 +33,18 @@ def anonymous_name(declarator):
     return config.state['Private Prefix'] + "_anon_tc_" + guard
 
 
+def member_sequences(struct):
+    """The members of struct declared as an anonymous sequence of a declared type."""
+    return [m for m in struct.members()
+            if isinstance(m.memberType(), idltype.Sequence)
+            and isinstance(m.memberType().seqType(), idltype.Declared)]
+
+
+def member_sequence_name(struct, member):
+    guard = id.Name(struct.scopedName() + [member.declarators()[0].identifier()]).guard()
+    return config.state['Private Prefix'] + "_anon_tc_" + guard
+
+
 def function_name(basename):
     return basename + "_typeCodes"
 
@@ -48,6 +63,8 @@ def _walk(decls, named, anonymous):
                     anonymous.append(anonymous_name(d))
         elif isinstance(decl, (idlast.Struct, idlast.Union, idlast.Enum, idlast.Exception)):
             named.append(scope.cxx_name(decl, "_tc_"))
+            if isinstance(decl, idlast.Struct):
+                anonymous += [member_sequence_name(decl, m) for m in member_sequences(decl)]
 
 
 def table(tree):
@@ -75,7 +92,22 @@ std::vector< ::CORBA::TypeCode_ptr> @function@();
 """
 
 
+def _structs(decls):
+    for decl in decls:
+        if isinstance(decl, idlast.Module):
+            yield from _structs(decl.definitions())
+        elif isinstance(decl, idlast.Interface):
+            yield from _structs(decl.declarations())
+        elif isinstance(decl, idlast.Struct):
+            yield decl
+
+
 def write_definition(stream, tree, basename):
+    for struct in _structs([d for d in tree.declarations() if d.mainFile()]):
+        for member in member_sequences(struct):
+            stream.out("static CORBA::TypeCode_ptr @name@ = @tc@;\n",
+                       name=member_sequence_name(struct, member),
+                       tc=dynskel_typecode.mkTypeCode(types.Type(member.memberType())))
     stream.out(_DEFINITION, function=function_name(basename),
                entries=",\n".join(table(tree)))
 

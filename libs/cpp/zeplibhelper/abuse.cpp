@@ -7,7 +7,7 @@
 #include <zeplibhelper/textconversion.h>
 
 #include "mappingtext.h"
-#include "numbertext.h"
+#include "decimaltext.h"
 #include "messagetext.h"
 
 namespace Zeplibhelper400 {

@@ -11,7 +11,7 @@
 
 #include "errormessageids.h"
 #include "mappingtext.h"
-#include "numbertext.h"
+#include "decimaltext.h"
 
 namespace Zeplibhelper400 {
 

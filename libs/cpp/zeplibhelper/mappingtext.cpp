@@ -2,7 +2,7 @@
 
 #include <zeplibhelper/textconversion.h>
 
-#include "numbertext.h"
+#include "decimaltext.h"
 
 namespace Zeplibhelper400::detail {
 

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The demo: installs what is missing, builds the sample server and client
+# (default preset) and runs one request's road: client -> server factory ->
+# InfoStore query -> stop. Ends by itself.
+#
+#   scripts/demo.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default --target demo_server demo_client
+exec demo/run_demo.sh build/default/bin
