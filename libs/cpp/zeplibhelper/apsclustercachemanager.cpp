@@ -100,8 +100,8 @@ bool CAPSClusterCacheManager::GetCachedMembers(const SWCharStringCI& name, SWCha
       if (matched) break;
     }
     if (!matched && possibleMatches > 1) throw MultiClusterException();
+    if (members.isEmpty()) members = name;
   }
-  if (members.isEmpty()) members = name;
   return !members.isEmpty();
 }
 
