@@ -141,7 +141,7 @@ TEST(SAssert, SilentWhenOff) {
 
 TEST(SLog, RecordCarriesEveryField) {
   SLogCapture capture;
-  SLog(2, 21, 34700, u"CORBA reason\n");
+  SLog(2, 21, 99, u"CORBA reason\n");
   SLog(3, 14, 1, SWCharString(u"first"), u"second");
   SLog(0, 28, 35730, u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"10");
 
@@ -149,9 +149,9 @@ TEST(SLog, RecordCarriesEveryField) {
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].level, 2);
   EXPECT_EQ(events[0].category, 21);
-  EXPECT_EQ(events[0].messageId, 34700u);
+  EXPECT_EQ(events[0].messageId, 99u);
   EXPECT_EQ(events[0].params, (SIArray<SWCharString>{SWCharString(u"CORBA reason\n")}));
-  EXPECT_EQ(events[0].text, u"[message 34700]");  // no text for it: the placeholder
+  EXPECT_EQ(events[0].text, u"[message 99]");  // no text for it: the placeholder
   EXPECT_EQ(events[1].text, u"Test message with first and second.");
   ASSERT_EQ(events[2].params.size(), kMaxEventParams);
   EXPECT_EQ(events[2].params[9], u"10");

@@ -1,0 +1,109 @@
+#ifndef ZEPLIBHELPER_MESSAGETEXT_H
+#define ZEPLIBHELPER_MESSAGETEXT_H
+
+// Building the text of one message of a prefix-coded message list: the
+// resource text of a msgId element, formatted with the parameters that
+// follow it, each a msgString text or a nested message. One procedure serves
+// the exception's own list and the IDL list of a server's zep_abuse.
+
+#include <cstddef>
+#include <cstdint>
+
+#include <dunlib/logger.h>
+#include <dunlib/resmanager.h>
+#include <dunlib/resstring.h>
+#include <dunlib/swcharstring.h>
+#include <zeplibhelper/genericclientexception.h>
+
+namespace Zeplibhelper400::detail {
+
+// What a parameter that is neither text nor message does to its message.
+enum class BadParameter { EmptiesMessage, IsSkipped };
+
+// Element access per list type: size, isId, isText, id, count, text.
+template <class List>
+struct MessageListTraits;
+
+// Nested messages deeper than this are not built (their text is empty), so a
+// list from outside cannot exhaust the stack.
+constexpr int kMaxMessageNesting = 32;
+
+template <class List>
+class MessageTextBuilder {
+ public:
+  using Traits = MessageListTraits<List>;
+
+  MessageTextBuilder(const List& list, uint32_t locale, BadParameter onBadParameter)
+      : list_(list), locale_(locale), onBadParameter_(onBadParameter) {}
+
+  // The text of the message at pos; pos ends behind the message and its parameters.
+  Dunlib400::SWCharString Build(std::size_t& pos) const { return Build(pos, 0); }
+
+ private:
+  Dunlib400::SWCharString Build(std::size_t& pos, int depth) const {
+    const std::size_t size = Traits::size(list_);
+    if (pos >= size || !Traits::isId(list_[pos])) {
+      Dunlib400::SAssert(__FILE__, __LINE__, "0");
+      ++pos;
+      return {};
+    }
+    if (depth > kMaxMessageNesting) {
+      Dunlib400::SAssert(__FILE__, __LINE__, "0");
+      Skip(pos);
+      return {};
+    }
+    Dunlib400::SResString formatter(Dunlib400::SResManager::LoadStringW(Traits::id(list_[pos]), locale_), u'%');
+    const int32_t count = Traits::count(list_[pos]);
+    ++pos;
+    for (int32_t i = 0; i < count; ++i) {
+      if (pos < size && Traits::isText(list_[pos])) {
+        formatter.AddParam(Traits::text(list_[pos]));
+        ++pos;
+      } else if (pos < size && Traits::isId(list_[pos])) {
+        formatter.AddParam(Build(pos, depth + 1));
+      } else {
+        Dunlib400::SAssert(__FILE__, __LINE__, "0");
+        ++pos;
+        if (onBadParameter_ == BadParameter::EmptiesMessage) return {};
+      }
+    }
+    return formatter.GetString();
+  }
+
+  // Moves pos behind the message at pos and everything nested in it.
+  void Skip(std::size_t& pos) const {
+    const std::size_t size = Traits::size(list_);
+    std::size_t pending = 1;
+    while (pending > 0 && pos < size) {
+      if (Traits::isId(list_[pos]) && Traits::count(list_[pos]) > 0)
+        pending += static_cast<std::size_t>(Traits::count(list_[pos]));
+      --pending;
+      ++pos;
+    }
+  }
+
+  const List& list_;
+  uint32_t locale_;
+  BadParameter onBadParameter_;
+};
+
+template <>
+struct MessageListTraits<GenericClientException::MessageList> {
+  using Element = GenericClientException::message_union;
+  static std::size_t size(const GenericClientException::MessageList& list) { return list.size(); }
+  static bool isId(const Element& e) { return e._d() == GenericClientException::msgId; }
+  static bool isText(const Element& e) { return e._d() == GenericClientException::msgString; }
+  static uint32_t id(const Element& e) { return e.msgId().msgId; }
+  static int32_t count(const Element& e) { return e.msgId().num_strings; }
+  static const Dunlib400::SWCharString& text(const Element& e) { return e.msgString(); }
+};
+
+template <class List>
+Dunlib400::SWCharString BuildMessageText(const List& list, std::size_t& pos, uint32_t locale,
+                                         BadParameter onBadParameter = BadParameter::EmptiesMessage) {
+  return MessageTextBuilder<List>(list, locale, onBadParameter).Build(pos);
+}
+
+}  // namespace Zeplibhelper400::detail
+
+#endif
