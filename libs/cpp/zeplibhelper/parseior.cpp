@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "cdrreader.h"
+#include "iorprofiles.h"
 
 namespace Zeplibhelper400 {
 
 using Dunlib400::CSISocket;
 using detail::CdrReader;
+using detail::IORAddress;
 
 namespace {
 
@@ -57,10 +59,7 @@ int32_t FamilyOf(std::optional<uint16_t> code, const std::string& host) {
   if (code == kFamilyCodeIPv6Windows || code == kFamilyCodeIPv6Linux) return CSISocket::FAMILY_IPV6;
   if (code.value_or(0) != 0) return CSISocket::FAMILY_UNSPEC;
   Dunlib400::SWCharString wide;
-  if (!wide.copyFrom(host)) return CSISocket::FAMILY_UNSPEC;
-  if (CSISocket::isValidIPv4AddrString(wide)) return CSISocket::FAMILY_IPV4;
-  if (CSISocket::isValidIPv6AddrString(wide)) return CSISocket::FAMILY_IPV6;
-  return CSISocket::FAMILY_UNSPEC;
+  return wide.copyFrom(host) ? detail::FamilyOfHostText(wide) : CSISocket::FAMILY_UNSPEC;
 }
 
 // The optional 16-bit family code at the end of an encapsulation.
@@ -72,16 +71,16 @@ std::optional<uint16_t> ReadTrailingFamilyCode(CdrReader& reader) {
 // The addresses of one reference, each listed once.
 class AddressList {
  public:
-  void Add(const std::string& host, uint16_t port, int32_t family) {
+  void Add(const std::string& host, uint16_t port, int32_t family, bool ssl) {
     if (port == 0) return;
-    for (const CSISocket::Address& a : list_)
-      if (a.port == port && a.host.str() == host) return;
-    list_.push_back(CSISocket::Address{Dunlib400::SAnsiString(host), port, family});
+    for (const IORAddress& a : list_)
+      if (a.address.port == port && a.address.host.str() == host) return;
+    list_.push_back(IORAddress{CSISocket::Address{Dunlib400::SAnsiString(host), port, family}, ssl});
   }
-  std::list<CSISocket::Address>& list() { return list_; }
+  std::vector<IORAddress>& list() { return list_; }
 
  private:
-  std::list<CSISocket::Address> list_;
+  std::vector<IORAddress> list_;
 };
 
 struct HostPort {
@@ -179,16 +178,23 @@ void ReadIIOPProfile(CdrReader profile, AddressList& out) {
   Require(profile);
 
   const int32_t family = FamilyOf(familyCode, host);
-  out.Add(host, port, family);
-  for (const HostPort& a : alternates) out.Add(a.host, a.port, FamilyOf(a.familyCode, a.host));
-  for (uint16_t sslPort : sslPorts) out.Add(host, sslPort, family);
-  for (const HostPort& a : tls) out.Add(a.host, a.port, FamilyOf(std::nullopt, a.host));
+  out.Add(host, port, family, false);
+  for (const HostPort& a : alternates) out.Add(a.host, a.port, FamilyOf(a.familyCode, a.host), false);
+  for (uint16_t sslPort : sslPorts) out.Add(host, sslPort, family, true);
+  for (const HostPort& a : tls) out.Add(a.host, a.port, FamilyOf(std::nullopt, a.host), true);
 }
 
 }  // namespace
 
-void ParseIOR(const char* text, std::list<CSISocket::Address>& addresses) {
-  if (!text) return;
+namespace detail {
+
+int32_t FamilyOfHostText(const Dunlib400::SWCharString& host) {
+  if (CSISocket::isValidIPv4AddrString(host)) return CSISocket::FAMILY_IPV4;
+  if (CSISocket::isValidIPv6AddrString(host)) return CSISocket::FAMILY_IPV6;
+  return CSISocket::FAMILY_UNSPEC;
+}
+
+std::vector<IORAddress> ReadIORAddresses(const char* text) {
   const std::string_view stringified(text);
   constexpr std::string_view kPrefix = "IOR:";
   if (stringified.substr(0, kPrefix.size()) != kPrefix) throw CORBA::INV_OBJREF(0, CORBA::COMPLETED_NO);
@@ -210,7 +216,15 @@ void ParseIOR(const char* text, std::list<CSISocket::Address>& addresses) {
     }
   }
   Require(ior);
-  addresses.splice(addresses.end(), found.list());
+  return std::move(found.list());
+}
+
+}  // namespace detail
+
+void ParseIOR(const char* text, std::list<CSISocket::Address>& addresses) {
+  if (!text) return;
+  std::vector<IORAddress> found = detail::ReadIORAddresses(text);
+  for (IORAddress& entry : found) addresses.push_back(std::move(entry.address));
 }
 
 }  // namespace Zeplibhelper400
