@@ -18,16 +18,12 @@ void Require(int ok) {
 
 OmniSslContext::OmniSslContext(std::shared_ptr<const FSSL_Context> context) : context_(std::move(context)) {}
 
-void OmniSslContext::set_supported_versions() {
-  Require(SSL_CTX_set_min_proto_version(get_SSL_CTX(), TLS1_2_VERSION));
-}
-
-void OmniSslContext::set_cipher() {
-  Require(SSL_CTX_set_ex_data(get_SSL_CTX(), ContextIndex(), this));
-  Require(SSL_CTX_set_cipher_list(get_SSL_CTX(), context_->ciphers().c_str()));
-}
-
+// omniORB calls set_cipher and set_supported_versions before the SSL_CTX
+// exists; this is the first step that has it.
 void OmniSslContext::set_certificate() {
+  Require(SSL_CTX_set_ex_data(get_SSL_CTX(), ContextIndex(), this));
+  Require(SSL_CTX_set_min_proto_version(get_SSL_CTX(), TLS1_2_VERSION));
+  Require(SSL_CTX_set_cipher_list(get_SSL_CTX(), context_->ciphers().c_str()));
   const FSSL_CertificateSeq& chain = context_->chain();
   Require(SSL_CTX_use_certificate(get_SSL_CTX(), chain.at(0).get()));
   for (size_t i = 1; i < chain.size(); ++i) {

@@ -47,8 +47,6 @@ class OmniSslContext : public sslContext {
   static int VerifyPeer(int preverifyOk, X509_STORE_CTX* store);
 
  protected:
-  void set_supported_versions() override;
-  void set_cipher() override;
   void set_certificate() override;
   void set_privatekey() override;
   void set_CA() override;

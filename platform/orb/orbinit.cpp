@@ -2,7 +2,9 @@
 
 #include <omniORB4/sslContext.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -35,6 +37,16 @@ void TraceTranslation(const OmniOrbTranslation& translation) {
   }
 }
 
+// -ORBendPoint... arguments replace the endpoints of the properties.
+void DropEndpointsGivenIn(int argc, char** argv, OmniOrbOptions& options) {
+  bool given = false;
+  for (int i = 0; i < argc && argv; ++i) given = given || (argv[i] && std::strncmp(argv[i], "-ORBendPoint", 12) == 0);
+  if (!given) return;
+  options.erase(std::remove_if(options.begin(), options.end(),
+                               [](const auto& option) { return option.first.rfind("endPoint", 0) == 0; }),
+                options.end());
+}
+
 }  // namespace
 
 OmniOrbTranslation OBCurrentOmniOptions() {
@@ -45,7 +57,8 @@ OmniOrbTranslation OBCurrentOmniOptions() {
 
 CORBA::ORB_ptr CORBA_ORB_init(int& argc, char** argv, const char* orbId, const char* /*version*/) {
   std::lock_guard<std::mutex> lock(g_initMutex);
-  const OmniOrbTranslation translation = OBCurrentOmniOptions();
+  OmniOrbTranslation translation = OBCurrentOmniOptions();
+  DropEndpointsGivenIn(argc, argv, translation.options);
   TraceTranslation(translation);
 
   const size_t count = translation.options.size();

@@ -6,7 +6,9 @@
 // CORBA_ORB_init translates the properties (omnioptions.h), taking into
 // account whether an SSL context is installed (fssl.h: it must be installed
 // before this call), and calls omniORB's ORB_init with those options; -ORB
-// arguments in argv come after them and so take precedence. omniORB creates
+// arguments in argv come after them and so take precedence. An -ORBendPoint
+// argument (or -ORBendPointPublish...) replaces the endpoints and publishing
+// rules of the properties, so a host can bind to chosen interfaces. omniORB creates
 // one ORB per process: a later call returns the same ORB and changes nothing.
 // The options are written as one level-0 trace; properties without an omniORB
 // equivalent and unreadable values as another.
