@@ -22,4 +22,9 @@ SWCharString ToSlashSeparators(std::u16string_view path) {
   return SWCharString(std::move(text));
 }
 
+SWCharString MakePath(const SWCharString& dir, const SWCharString& name) {
+  if (dir.isEmpty()) return name;
+  return AppendSlashToDir(dir) + StripSlashOffDirBegin(name).view();
+}
+
 }  // namespace Dunlib400

@@ -6,6 +6,7 @@
 //   AppendSlashToDir(u"/var/tmp")   -> "/var/tmp/"   ("/var/tmp/" stays as it is)
 //   StripSlashOffDirBegin(u"\\sub") -> "sub"
 //   ToSlashSeparators(u"a\\b")      -> "a/b"
+//   MakePath(u"/etc/certs", u"me.pem") -> "/etc/certs/me.pem"
 
 #include <string_view>
 
@@ -21,6 +22,8 @@ SWCharString AppendSlashToDir(const SWCharString& dir);
 SWCharString StripSlashOffDirBegin(const SWCharString& dir);
 // `path` with every "\" replaced by "/".
 SWCharString ToSlashSeparators(std::u16string_view path);
+// `name` below `dir`: one separator between them; an empty `dir` gives `name`.
+SWCharString MakePath(const SWCharString& dir, const SWCharString& name);
 
 }  // namespace Dunlib400
 
