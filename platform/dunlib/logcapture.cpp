@@ -1,32 +1,37 @@
 #include "dunlib/logcapture.h"
 
+#include <utility>
+
 #include "dunlib/logger_impl.h"
 
 namespace Dunlib400 {
+namespace {
+
+template <class Record>
+std::vector<Record> CopyUnder(std::mutex& mutex, const std::vector<Record>& records) {
+  std::lock_guard<std::mutex> lock(mutex);
+  return records;
+}
+
+template <class Record>
+void AppendUnder(std::mutex& mutex, std::vector<Record>& records, Record record) {
+  std::lock_guard<std::mutex> lock(mutex);
+  records.push_back(std::move(record));
+}
+
+}  // namespace
 
 SLogCapture::SLogCapture(SLogSwitches switches) : switches_(std::move(switches)) { detail::InstallCapture(this); }
 
 SLogCapture::~SLogCapture() { detail::RemoveCapture(this); }
 
-std::vector<STraceRecord> SLogCapture::Traces() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return traces_;
-}
+std::vector<STraceRecord> SLogCapture::Traces() const { return CopyUnder(mutex_, traces_); }
 
-std::vector<SAssertRecord> SLogCapture::Assertions() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return assertions_;
-}
+std::vector<SAssertRecord> SLogCapture::Assertions() const { return CopyUnder(mutex_, assertions_); }
 
-std::vector<SEventRecord> SLogCapture::Events() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return events_;
-}
+std::vector<SEventRecord> SLogCapture::Events() const { return CopyUnder(mutex_, events_); }
 
-std::vector<STraceQuery> SLogCapture::Queries() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return queries_;
-}
+std::vector<STraceQuery> SLogCapture::Queries() const { return CopyUnder(mutex_, queries_); }
 
 void SLogCapture::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -41,23 +46,19 @@ namespace detail {
 const SLogSwitches& CaptureAccess::Switches(const SLogCapture& capture) { return capture.switches_; }
 
 void CaptureAccess::Add(SLogCapture& capture, STraceRecord record) {
-  std::lock_guard<std::mutex> lock(capture.mutex_);
-  capture.traces_.push_back(std::move(record));
+  AppendUnder(capture.mutex_, capture.traces_, std::move(record));
 }
 
 void CaptureAccess::Add(SLogCapture& capture, SAssertRecord record) {
-  std::lock_guard<std::mutex> lock(capture.mutex_);
-  capture.assertions_.push_back(std::move(record));
+  AppendUnder(capture.mutex_, capture.assertions_, std::move(record));
 }
 
 void CaptureAccess::Add(SLogCapture& capture, SEventRecord record) {
-  std::lock_guard<std::mutex> lock(capture.mutex_);
-  capture.events_.push_back(std::move(record));
+  AppendUnder(capture.mutex_, capture.events_, std::move(record));
 }
 
 void CaptureAccess::Add(SLogCapture& capture, STraceQuery query) {
-  std::lock_guard<std::mutex> lock(capture.mutex_);
-  capture.queries_.push_back(std::move(query));
+  AppendUnder(capture.mutex_, capture.queries_, std::move(query));
 }
 
 }  // namespace detail

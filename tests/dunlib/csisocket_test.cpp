@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "support/widetext.h"
+
 using namespace Dunlib400;
+using ZepTest::Narrow;
 
 namespace {
 
@@ -13,12 +16,6 @@ struct Loopback {
   int32_t family;
 };
 constexpr Loopback kLoopbacks[] = {{u"127.0.0.1", CSISocket::FAMILY_IPV4}, {u"::1", CSISocket::FAMILY_IPV6}};
-
-std::string Narrow(const SWCharString& text) {
-  std::string narrow;
-  text.copyTo(narrow);
-  return narrow;
-}
 
 // A socket bound to an ephemeral loopback port, listening unless told not to.
 class TestListener {

@@ -15,7 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/widetext.h"
+
 using namespace Dunlib400;
+using ZepTest::Wide;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,12 +32,6 @@ std::string ReadText(const fs::path& path) {
 
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-SWCharString Wide(const std::string& narrow) {
-  SWCharString s;
-  s.copyFrom(narrow);
-  return s;
 }
 
 // Each test gets its own registry folder through ZEP_REGISTRY_DIR and the file store.

@@ -1,5 +1,4 @@
 #include <dunlib/sfilesys.h>
-#include <dunlib/system.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,43 +8,27 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratchfolder.h"
+#include "support/widetext.h"
+
 using namespace Dunlib400;
+using ZepTest::Narrow;
+using ZepTest::Wide;
 namespace fs = std::filesystem;
 
 namespace {
 
-SWCharString Wide(const std::string& text) {
-  SWCharString wide;
-  wide.copyFrom(text);
-  return wide;
-}
-
-std::string Narrow(const SWCharString& text) {
-  std::string narrow;
-  text.copyTo(narrow);
-  return narrow;
-}
-
 fs::perms Mode(const fs::path& p) { return fs::symlink_status(p).permissions() & fs::perms::mask; }
 
-// A fresh folder below the working folder (not a shared one), removed afterwards.
+// A fresh folder of its own with a shared folder like /tmp in it.
 class SFileSysTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    base_ = fs::canonical(fs::current_path()) /
-            ("sfilesys_test_" + std::to_string(CSIProcess::GetCurrentProcessID()));
-    fs::remove_all(base_);
-    fs::create_directories(base_);
-    // A shared folder like /tmp: everyone may write, the sticky bit set.
-    fs::create_directory(shared());
-    fs::permissions(shared(), fs::perms::all | fs::perms::sticky_bit);
-  }
-  void TearDown() override {
-    SFileSys::OverrideTrustedOwnerForTesting(-1);
-    fs::remove_all(base_);
-  }
-  fs::path shared() const { return base_ / "shared"; }
-  fs::path base_;
+  void TearDown() override { SFileSys::OverrideTrustedOwnerForTesting(-1); }
+  fs::path shared() const { return shared_; }
+
+  ZepTest::ScratchFolder scratch_{"sfilesys_test"};
+  const fs::path base_ = scratch_.path();
+  const fs::path shared_ = scratch_.MakeShared("shared");
 };
 
 // An id that owns nothing here: everything this test makes looks foreign.

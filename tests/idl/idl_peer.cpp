@@ -13,19 +13,16 @@
 //            not know, so narrowing it needs a remote _is_a.
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <iostream>
 
 #include <zepinames.h>
 
-#include <testsupport/childprocess.h>
-
-#include "support/testorb.h"
+#include "support/baretag.h"
+#include "support/poapeer.h"
+#include "support/wireabuse.h"
 
 namespace {
 
-constexpr std::chrono::seconds kLifetime{100};
 constexpr const char* kUnknownTypeId = "IDL:example.com/Unknown:1.0";
 constexpr const char* kForeignExceptionId = "IDL:example.com/Foreign/Oops:1.0";
 
@@ -43,38 +40,12 @@ ZEP::ZEPi::info_wire_ob Record(const std::wstring& name, CORBA::ULong uid) {
   return record;
 }
 
-// A message_union as a peer with a newer message type would send it.
-ZEP::message_union UnknownCase() {
-  cdrMemoryStream stream;
-  CORBA::ULong discriminator = 2;
-  discriminator >>= stream;
-  ZEP::message_union u;
-  u <<= stream;
-  return u;
-}
-
 ZEP::zep_abuse Abuse(bool withBatchError) {
-  ZEP::MessageSeq messages;
-  messages.length(3);
-  ZEP::message_id id;
-  id.msgId = 7;
-  id.num_strings = 2;
-  messages[0].msgId(id);
-  messages[1] = UnknownCase();
-  messages[2].msgString(L"param");
+  // The middle element has a message type this side's IDL does not know.
+  const ZEP::MessageSeq messages = ZepTest::WireMessages(
+      {ZepTest::WireId(7, 2), ZepTest::FromBareTag<ZEP::message_union>(2), ZepTest::WireText(L"param")});
   CORBA::Any suppl;
-  if (withBatchError) {
-    ZEP::ZEPi::InfoStore::BatchError error;
-    error.failedItems.length(2);
-    error.failedItems[0] = 3;
-    error.failedItems[1] = 5;
-    error.failureCodes.length(2);
-    error.failureCodes[0] = -1;
-    error.failureCodes[1] = -2;
-    error.untriedItems.length(1);
-    error.untriedItems[0] = 9;
-    suppl <<= error;
-  }
+  if (withBatchError) suppl <<= ZepTest::WireBatchError({3, 5}, {-1, -2}, {9});
   return ZEP::zep_abuse(42, messages, L"next-server", suppl);
 }
 
@@ -212,36 +183,17 @@ class Raw : public InfoStoreEx4Servant {
   CORBA::ORB_var orb_;
 };
 
-CORBA::Object_ptr Activate(PortableServer::POA_ptr poa, PortableServer::ServantBase* servant) {
-  PortableServer::ObjectId_var id = poa->activate_object(servant);
-  servant->_remove_ref();
-  return poa->id_to_reference(id);
-}
-
 }  // namespace
 
 int main() {
-  CORBA::ORB_var orb = ZepTest::InitTestOrb();
-  {
-    CORBA::Object_var root = orb->resolve_initial_references("RootPOA");
-    PortableServer::POA_var poa = PortableServer::POA::_narrow(root);
-
-    CORBA::Object_var store = Activate(poa, new Store);
-    CORBA::Object_var forwarder = Activate(poa, new Forwarder(store));
-    CORBA::Object_var raw = Activate(poa, new Raw(orb));
+  return ZepTest::ServePoaObjects([](CORBA::ORB_ptr orb, PortableServer::POA_ptr poa) {
+    CORBA::Object_var store = ZepTest::Activate(poa, new Store);
+    CORBA::Object_var forwarder = ZepTest::Activate(poa, new Forwarder(store));
+    CORBA::Object_var raw = ZepTest::Activate(poa, new Raw(orb));
     Store* twin = new Store;
     PortableServer::ObjectId_var twinId = poa->activate_object(twin);
     twin->_remove_ref();
     CORBA::Object_var unknown = poa->create_reference_with_id(twinId, kUnknownTypeId);
-
-    PortableServer::POAManager_var manager = poa->the_POAManager();
-    manager->activate();
-    for (CORBA::Object_ptr object : {store.in(), forwarder.in(), raw.in(), unknown.in()}) {
-      CORBA::String_var ior = orb->object_to_string(object);
-      std::cout << ior.in() << std::endl;
-    }
-    ZepTest::WaitForStdinClosed(kLifetime);
-  }
-  orb->destroy();
-  return 0;
+    return std::vector<CORBA::Object_var>{store, forwarder, raw, unknown};
+  });
 }

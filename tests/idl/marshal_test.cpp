@@ -8,18 +8,15 @@
 
 #include <zepnames.h>
 
+#include "support/baretag.h"
 #include "support/orbfixture.h"
+#include "support/wireabuse.h"
 
 namespace {
 
-template <class T>
-T Unmarshal(CORBA::ULong wire) {
-  cdrMemoryStream stream;
-  wire >>= stream;
-  T value;
-  value <<= stream;
-  return value;
-}
+using ZepTest::FromBareTag;
+using ZepTest::WireId;
+using ZepTest::WireText;
 
 CORBA::ULong MarshalledSize(const ZEP_message_union& u) {
   cdrMemoryStream stream;
@@ -27,45 +24,35 @@ CORBA::ULong MarshalledSize(const ZEP_message_union& u) {
   return stream.bufSize();
 }
 
-ZEP_message_union TextCase(const CORBA::WChar* text) {
-  ZEP_message_union u;
-  u.msgString(text);
-  return u;
-}
-
 TEST(ZepEnum, UnknownValueIsKept) {
   static_assert(std::is_same_v<std::underlying_type_t<ZEP_severity>, CORBA::ULong>);
   for (CORBA::ULong wire : {0u, 4u, 7u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(wire);
-    EXPECT_EQ(wire, static_cast<CORBA::ULong>(Unmarshal<ZEP_severity>(wire)));
-    EXPECT_EQ(wire, static_cast<CORBA::ULong>(Unmarshal<ZEP_message_type>(wire)));
+    EXPECT_EQ(wire, static_cast<CORBA::ULong>(FromBareTag<ZEP_severity>(wire)));
+    EXPECT_EQ(wire, static_cast<CORBA::ULong>(FromBareTag<ZEP_message_type>(wire)));
   }
 }
 
 TEST(ZepMessageUnion, UnknownDiscriminatorIsKeptAndMarshalsAlone) {
-  ZEP_message_union received = Unmarshal<ZEP_message_union>(2);
+  ZEP_message_union received = FromBareTag<ZEP_message_union>(2);
   EXPECT_EQ(2u, static_cast<CORBA::ULong>(received._d()));
   ZEP_message_union copy(received);
   EXPECT_EQ(2u, static_cast<CORBA::ULong>(copy._d()));
   EXPECT_EQ(4u, MarshalledSize(copy));
-  EXPECT_EQ(2u, static_cast<CORBA::ULong>(Unmarshal<ZEP_message_union>(2)._d()));
+  EXPECT_EQ(2u, static_cast<CORBA::ULong>(FromBareTag<ZEP_message_union>(2)._d()));
 }
 
 TEST(ZepMessageUnion, AssignmentReplacesTheActiveMember) {
-  ZEP_message_id id;
-  id.msgId = 12;
-  id.num_strings = 1;
-  ZEP_message_union target;
-  target.msgId(id);
+  ZEP_message_union target = WireId(12, 1);
 
-  ZEP_message_union source = TextCase(L"first");
+  ZEP_message_union source = WireText(L"first");
   target = source;
   source.msgString(L"second");
   EXPECT_EQ(mt_string, target._d());
   EXPECT_EQ(std::wstring(L"first"), target.msgString());
 
   // A case without member releases the text the target held.
-  target = Unmarshal<ZEP_message_union>(2);
+  target = FromBareTag<ZEP_message_union>(2);
   EXPECT_EQ(2u, static_cast<CORBA::ULong>(target._d()));
   EXPECT_EQ(4u, MarshalledSize(target));
 

@@ -7,8 +7,13 @@
 #include <functional>
 #include <typeinfo>
 
+#include "support/wireabuse.h"
+
 using namespace Dunlib400;
 using namespace Zeplibhelper400;
+using ZepTest::WireId;
+using ZepTest::WireMessages;
+using ZepTest::WireText;
 
 namespace {
 
@@ -24,29 +29,6 @@ ZEP_zep_abuse Raise(const std::function<void()>& raise) {
 }
 
 SWCharString Details(const ZEP_zep_abuse& a) { return SZEPString::FromWire(a.details.in()); }
-
-ZEP_message_union Id(int32_t id, int16_t count) {
-  ZEP_message_id message;
-  message.msgId = id;
-  message.num_strings = count;
-  ZEP_message_union element;
-  element.msgId(message);
-  return element;
-}
-
-ZEP_message_union Text(const wchar_t* text) {
-  ZEP_message_union element;
-  element.msgString(text);
-  return element;
-}
-
-ZEP_MessageSeq Seq(std::initializer_list<ZEP_message_union> elements) {
-  ZEP_MessageSeq seq;
-  seq.length(static_cast<CORBA::ULong>(elements.size()));
-  CORBA::ULong i = 0;
-  for (const ZEP_message_union& e : elements) seq[i++] = e;
-  return seq;
-}
 
 }  // namespace
 
@@ -110,7 +92,7 @@ TEST(Abuse, DefaultIsEmptyAndDoesNotThrow) {
 
 TEST(GetZEPExceptionMsg, BuildsTheFirstMessageInTheDefaultLocale) {
   ZEP_zep_abuse a;
-  a.messages = Seq({Id(1, 2), Text(L"x"), Id(2, 0), Id(2, 0)});
+  a.messages = WireMessages({WireId(1, 2), WireText(L"x"), WireId(2, 0), WireId(2, 0)});
   EXPECT_EQ(getZEPExceptionMsg(a).str(),
             u"Test message with x and " + SResManager::LoadStringW(2, 0).str() + u".");
 
@@ -129,10 +111,10 @@ TEST(GetZEPExceptionMsg, MalformedListsGiveEmptyText) {
     size_t assertions;
   };
   const Case cases[] = {
-      {"empty list", Seq({}), u"", 1},
-      {"text first", Seq({Text(L"x")}), u"", 1},
-      {"missing parameter", Seq({Id(1, 2), Text(L"x")}), u"", 1},
-      {"negative count means none", Seq({Id(2, -5)}), SResManager::LoadStringW(2, 0).str(), 0},
+      {"empty list", WireMessages({}), u"", 1},
+      {"text first", WireMessages({WireText(L"x")}), u"", 1},
+      {"missing parameter", WireMessages({WireId(1, 2), WireText(L"x")}), u"", 1},
+      {"negative count means none", WireMessages({WireId(2, -5)}), SResManager::LoadStringW(2, 0).str(), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

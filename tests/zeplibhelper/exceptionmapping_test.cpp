@@ -8,18 +8,15 @@
 #include <functional>
 #include <memory>
 
+#include "support/widetext.h"
+
 using namespace Dunlib400;
 using namespace Zeplibhelper400;
+using ZepTest::Wide;
 
 namespace {
 
 SWCharString Load(uint32_t id) { return SResManager::LoadStringW(id, 1033); }
-
-SWCharString Wide(const char* narrow) {
-  SWCharString wide;
-  wide.copyFrom(narrow);
-  return wide;
-}
 
 struct Mapped {
   uint32_t code;

@@ -7,52 +7,27 @@
 
 #include <optional>
 
+#include "support/wireabuse.h"
+
 using namespace Dunlib400;
 using namespace Zeplibhelper400;
+using ZepTest::WireId;
+using ZepTest::WireMessages;
+using ZepTest::WireText;
 
 namespace {
 
 using MessageList = GenericClientException::MessageList;
 
-ZEP_message_union WireId(int32_t id, int16_t count) {
-  ZEP_message_id message;
-  message.msgId = id;
-  message.num_strings = count;
-  ZEP_message_union element;
-  element.msgId(message);
-  return element;
-}
-
-ZEP_message_union WireText(const wchar_t* text) {
-  ZEP_message_union element;
-  element.msgString(text);
-  return element;
-}
-
 ZEP_zep_abuse Abuse(int16_t code, std::initializer_list<ZEP_message_union> messages, const CORBA::Any& supplementary,
                     const wchar_t* details = L"server details") {
-  ZEP_MessageSeq seq;
-  seq.length(static_cast<CORBA::ULong>(messages.size()));
-  CORBA::ULong i = 0;
-  for (const ZEP_message_union& e : messages) seq[i++] = e;
-  return ZEP_zep_abuse(code, seq, details, supplementary);
-}
-
-template <class Seq>
-void Fill(Seq& seq, std::initializer_list<CORBA::Long> values) {
-  seq.length(static_cast<CORBA::ULong>(values.size()));
-  CORBA::ULong i = 0;
-  for (CORBA::Long v : values) seq[i++] = v;
+  return ZEP_zep_abuse(code, WireMessages(messages), details, supplementary);
 }
 
 CORBA::Any BatchAny(std::initializer_list<CORBA::Long> failed, std::initializer_list<CORBA::Long> codes,
                     std::initializer_list<CORBA::Long> untried) {
-  ZEP_ZEPi_InfoStore::BatchError batch;
-  Fill(batch.failedItems, failed);
-  Fill(batch.failureCodes, codes);
-  Fill(batch.untriedItems, untried);
   CORBA::Any any;
-  any <<= batch;
+  any <<= ZepTest::WireBatchError(failed, codes, untried);
   return any;
 }
 

@@ -6,9 +6,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/scratchfolder.h"
+#include "support/widetext.h"
 
 using namespace Zeplibhelper400;
 using Dunlib400::InstallRootRegistry;
@@ -16,21 +20,11 @@ using Dunlib400::OptionsRegistry;
 using Dunlib400::SFileSys;
 using Dunlib400::SRegistry;
 using Dunlib400::SWCharString;
+using ZepTest::Narrow;
+using ZepTest::Wide;
 namespace fs = std::filesystem;
 
 namespace {
-
-SWCharString Wide(const std::string& text) {
-  SWCharString wide;
-  wide.copyFrom(text);
-  return wide;
-}
-
-std::string Narrow(const SWCharString& text) {
-  std::string narrow;
-  text.copyTo(narrow);
-  return narrow;
-}
 
 // Opens the protected builders to the tests.
 class TemporaryFilesProbe : public TemporaryFiles {
@@ -55,22 +49,18 @@ class TemporaryFilesTest : public testing::Test {
   void TearDown() override {
     SFileSys::OverrideTrustedOwnerForTesting(-1);
     SRegistry::UseFileStore();
-    if (!base_.empty()) fs::remove_all(base_);
   }
 
-  // A fresh folder below the working folder, with a shared folder like /tmp
-  // (everyone may write, sticky bit) that serves as the root "TempFiles".
+  // A fresh folder of its own with a shared folder like /tmp in it that
+  // serves as the root "TempFiles".
   fs::path MakeSharedRoot() {
-    base_ = fs::canonical(fs::current_path()) /
-            ("temporaryfiles_test_" + std::to_string(Dunlib400::CSIProcess::GetCurrentProcessID()));
-    fs::remove_all(base_);
-    fs::create_directories(base_ / "shared");
-    fs::permissions(base_ / "shared", fs::perms::all | fs::perms::sticky_bit);
-    SetRootValues(Wide((base_ / "shared").string()).c_str(), u"");
-    return base_ / "shared";
+    scratch_.emplace("temporaryfiles_test");
+    const fs::path shared = scratch_->MakeShared("shared");
+    SetRootValues(Wide(shared.string()).c_str(), u"");
+    return shared;
   }
 
-  fs::path base_;
+  std::optional<ZepTest::ScratchFolder> scratch_;
 };
 
 TEST_F(TemporaryFilesTest, RootComesFromRegistryThenSystem) {
@@ -164,8 +154,8 @@ TEST_F(TemporaryFilesTest, FileSystemFailuresAreWrapped) {
 
 TEST_F(TemporaryFilesTest, PlantedLinkCannotRedirectFiles) {
   fs::path root = MakeSharedRoot();
-  fs::create_directory(base_ / "target");
-  fs::create_directory_symlink(base_ / "target", root / "srv");
+  fs::create_directory(scratch_->path() / "target");
+  fs::create_directory_symlink(scratch_->path() / "target", root / "srv");
   SFileSys::OverrideTrustedOwnerForTesting(kStranger);  // the link is another user's
   TemporaryFiles temp = TemporaryFilesProbe::InitializeHelper(u"inst", u"srv");
   try {
@@ -174,7 +164,7 @@ TEST_F(TemporaryFilesTest, PlantedLinkCannotRedirectFiles) {
   } catch (const TemporaryFilesException& e) {
     EXPECT_EQ(e.getCode(), EPERM);
   }
-  EXPECT_TRUE(fs::is_empty(base_ / "target"));
+  EXPECT_TRUE(fs::is_empty(scratch_->path() / "target"));
 }
 
 // One process-wide instance: its whole life in one test.
