@@ -99,6 +99,14 @@ TEST_F(SFileSysTest, NamesStayUniqueAcrossThreads) {
   EXPECT_EQ(onDisk, distinct.size());
 }
 
+// True when some folder on `path` sits directly in a folder everyone may write.
+bool LiesInSharedFolder(const fs::path& path) {
+  for (fs::path p = fs::absolute(path); p.has_relative_path(); p = p.parent_path()) {
+    if ((fs::status(p.parent_path()).permissions() & fs::perms::others_write) != fs::perms::none) return true;
+  }
+  return false;
+}
+
 TEST_F(SFileSysTest, FollowsOnlyTrustedLinksAndFolders) {
   fs::create_directory(base_ / "target");
   fs::create_directory(base_ / "private");
@@ -120,7 +128,9 @@ TEST_F(SFileSysTest, FollowsOnlyTrustedLinksAndFolders) {
       {shared() / "planted-link" / "sub", true},
       {base_ / "private" / "link" / "sub", true},
       {shared() / "planted-folder" / "sub", true},
-      {base_ / "private" / "folder" / "sub", false},  // another user's folder, but not in a shared one
+      // Another user's folder, but not in a shared one; refused all the same
+      // when the test's own folder lies below a shared one such as /tmp.
+      {base_ / "private" / "folder" / "sub", LiesInSharedFolder(base_)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder.string());
