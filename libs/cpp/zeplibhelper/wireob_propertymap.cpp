@@ -1,0 +1,252 @@
+// The process-wide property-name table and the lookups between names and ids.
+
+#include <zeplibhelper/wireob.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <dunlib/sync.h>
+
+#include "assertreport.h"
+#include "numbertext.h"
+#include "propertynametable.h"
+
+namespace Zeplibhelper400 {
+
+using Dunlib400::CS_Lock;
+using Dunlib400::CS_Wrapper;
+using Dunlib400::SWCharString;
+using Dunlib400::SWCharStringCI;
+
+namespace {
+
+constexpr int32_t kNumberedFirst = 0x01000000;
+constexpr int32_t kDynamicBase = 0x10000000;
+constexpr int32_t kIdMask = 0x1FFFFFFF;
+constexpr uint64_t kNumberMask = 0xFFFFFF;
+constexpr int kPrefixShift = 24;
+
+// The numbered prefixes in index order, from index 1.
+constexpr std::array<const char16_t*, 14> kNumberedPrefixes = {
+    u"",          u"SI_FILE",   u"SI_TEMPLATE_DATE", u"SI_TEMPLATE_DAY", u"SI_FOLDER_NAME",
+    u"SI_FOLDER_ID", u"SI_FOLDER_OBTYPE", u"SI_LOGON", u"SI_PROMPT", u"SI_VALUE",
+    u"SI_ALERT",  u"SI_GROUP_MEMBER", u"SI_SUBGROUP", u"SI_SUBST_STRING"};
+
+struct FoldedHash {
+  std::size_t operator()(std::u16string_view text) const noexcept {
+    std::size_t hash = 14695981039346656037ULL;
+    for (char16_t c : text) hash = (hash ^ Dunlib400::FoldCase(c)) * 1099511628211ULL;
+    return hash;
+  }
+};
+
+struct FoldedEqual {
+  bool operator()(std::u16string_view a, std::u16string_view b) const noexcept {
+    return Dunlib400::CompareNoCase(a, b) == 0;
+  }
+};
+
+bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The creation lock and the user count, reached through a function so that a
+// lookup made during static initialization finds them constructed.
+struct TableOwner {
+  CS_Wrapper creationLock;
+  int32_t users = 0;
+};
+
+TableOwner& Owner() {
+  static TableOwner owner;
+  return owner;
+}
+
+std::atomic<CWireObject::PropertyNameMap*> s_pPropNameMap{nullptr};
+
+}  // namespace
+
+// Fixed maps, prefix maps: written only while filling, under both locks, and
+// read without a lock once `counter` is non-zero. Dynamic maps and `counter`
+// beyond the mark: under `lock`.
+class CWireObject::PropertyNameMap {
+ public:
+  using ExactMap = std::unordered_map<std::u16string_view, int32_t>;
+  using BlindMap = std::unordered_map<std::u16string_view, int32_t, FoldedHash, FoldedEqual>;
+
+  ExactMap fixedExact;
+  BlindMap fixedBlind;
+  std::unordered_map<int32_t, SWCharStringCI> fixedNames;
+  std::unordered_map<std::u16string_view, int32_t> prefixBases;  // views into baseNames
+  std::map<int32_t, SWCharString> baseNames;
+
+  CS_Wrapper lock;
+  BlindMap dynamicIds;                   // views into dynamicNames
+  std::vector<SWCharStringCI> dynamicNames;  // [id - kDynamicBase - 1]
+  std::atomic<int32_t> counter{0};
+
+  bool filled() const noexcept { return counter.load(std::memory_order_acquire) != 0; }
+
+  std::optional<int32_t> numberedId(std::u16string_view name) const {
+    if (name.empty() || !IsAsciiDigit(name.back())) return std::nullopt;
+    std::size_t first = 0;
+    while (!IsAsciiDigit(name[first])) ++first;
+    auto prefix = prefixBases.find(name.substr(0, first));
+    if (prefix == prefixBases.end()) return std::nullopt;
+    // A number beyond 24 bits would spill into the prefix bits: not numbered.
+    std::optional<uint64_t> number = detail::ParseDigits(name.substr(first), kNumberMask);
+    if (!number) return std::nullopt;
+    return prefix->second | static_cast<int32_t>(*number);
+  }
+
+  // "#n#" with n digits only and below 0x1000000; "#", "##" and the like are plain names.
+  static std::optional<int32_t> hashedId(std::u16string_view name) {
+    if (name.size() < 3 || name.front() != u'#' || name.back() != u'#') return std::nullopt;
+    std::optional<uint64_t> number = detail::ParseDigits(name.substr(1, name.size() - 2), kNumberMask);
+    if (!number) return std::nullopt;
+    return static_cast<int32_t>(*number);
+  }
+
+  std::optional<int32_t> fixedId(std::u16string_view name) const {
+    if (auto exact = fixedExact.find(name); exact != fixedExact.end()) return exact->second;
+    if (auto blind = fixedBlind.find(name); blind != fixedBlind.end()) return blind->second;
+    return std::nullopt;
+  }
+
+  int32_t dynamicId(const SWCharStringCI& name) {
+    CS_Lock hold(lock);
+    if (auto known = dynamicIds.find(name.view()); known != dynamicIds.end()) return known->second;
+    dynamicNames.push_back(name);
+    int32_t id = counter.load(std::memory_order_relaxed) + 1;
+    try {
+      dynamicIds.emplace(dynamicNames.back().view(), id);
+    } catch (...) {
+      dynamicNames.pop_back();
+      throw;
+    }
+    counter.store(id, std::memory_order_relaxed);
+    return id;
+  }
+
+  bool dynamicName(int32_t id, SWCharStringCI& name) {
+    CS_Lock hold(lock);
+    int64_t index = int64_t{id} - kDynamicBase - 1;
+    if (index < 0 || index >= static_cast<int64_t>(dynamicNames.size())) return false;
+    name = dynamicNames[static_cast<std::size_t>(index)];
+    return true;
+  }
+
+  std::optional<SWCharStringCI> numberedName(int32_t id) const {
+    int32_t number = id & static_cast<int32_t>(kNumberMask);
+    auto base = baseNames.find(id - number);
+    if (base == baseNames.end()) return std::nullopt;
+    return SWCharStringCI(base->second + detail::DecimalText(number).view());
+  }
+
+  SWCharStringCI fixedName(int32_t id) const {
+    if (auto row = fixedNames.find(id); row != fixedNames.end()) return row->second;
+    return SWCharStringCI(SWCharString(u"#") + detail::DecimalText(id).view() + u"#");
+  }
+};
+
+namespace {
+
+// The filled table, building it first when needed; null when none can be built.
+CWireObject::PropertyNameMap* FilledTable() {
+  CWireObject::PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_acquire);
+  if (table && table->filled()) return table;
+  CWireObject::InitializeStaticPropertyMap();
+  table = s_pPropNameMap.load(std::memory_order_acquire);
+  if (!table) ZEP_REPORT_ASSERTION("false", "Could not allocate property name map.");
+  return table;
+}
+
+}  // namespace
+
+int32_t CWireObject::LookupProperty(const SWCharStringCI& name) {
+  PropertyNameMap* table = FilledTable();
+  if (!table) return 0;
+  std::u16string_view text = name.view();
+  if (auto id = table->numberedId(text)) return *id;
+  if (auto id = PropertyNameMap::hashedId(text)) return *id;
+  if (auto id = table->fixedId(text)) return *id;
+  return table->dynamicId(name);
+}
+
+bool CWireObject::LookupProperty(int32_t id, SWCharStringCI& name) {
+  PropertyNameMap* table = FilledTable();
+  if (!table) return false;
+  // The range is chosen after the flag bits are cleared, so that a flagged
+  // numbered or dynamic id is not taken for a fixed one.
+  id &= kIdMask;
+  if (id >= kNumberedFirst) {
+    if (id < kDynamicBase) {
+      if (auto numbered = table->numberedName(id)) {
+        name = *numbered;
+        return true;
+      }
+    }
+    return table->dynamicName(id, name);
+  }
+  name = table->fixedName(id);
+  return true;
+}
+
+void CWireObject::InitializeStaticPropertyMap() {
+  TableOwner& owner = Owner();
+  CS_Lock creation(owner.creationLock);
+  PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_relaxed);
+  if (!table) {
+    if (owner.users != 0) ZEP_REPORT_ASSERTION("s_PropNameMapRefCount == 0", "Reference count should be zero here!");
+    try {
+      table = new PropertyNameMap;
+    } catch (const std::bad_alloc&) {
+      ZEP_REPORT_ASSERTION("pPropertyMap", "Error: pointer should not be null");
+      return;
+    }
+    s_pPropNameMap.store(table, std::memory_order_release);
+  }
+  ++owner.users;
+  if (table->filled()) return;
+
+  CS_Lock fill(table->lock);
+  if (table->filled()) return;
+  for (std::size_t row = 0; row < detail::kPropertyNameRowCount; ++row) {
+    const detail::PropertyNameRow& entry = detail::kPropertyNameRows[row];
+    AddToMaps(table, entry.tcharName, entry.wideName, entry.id);
+  }
+  for (std::size_t index = 1; index <= kNumberedPrefixes.size(); ++index)
+    InitializeStaticNumProps(table, kNumberedPrefixes[index - 1], static_cast<int32_t>(index));
+  for (const auto& [nameText, id] : table->fixedBlind) table->fixedNames.emplace(id, SWCharStringCI(nameText));
+  table->counter.store(kDynamicBase, std::memory_order_release);
+}
+
+void CWireObject::TerminateStaticPropertyMap() {
+  TableOwner& owner = Owner();
+  CS_Lock creation(owner.creationLock);
+  PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_relaxed);
+  if (!table) return;
+  if (--owner.users == 0) {
+    s_pPropNameMap.store(nullptr, std::memory_order_release);
+    delete table;
+  }
+}
+
+void CWireObject::InitializeStaticNumProps(PropertyNameMap* table, const SWCharStringCI& prefix, int32_t index) {
+  int32_t base = index << kPrefixShift;
+  auto [entry, added] = table->baseNames.emplace(base, prefix);
+  if (added) table->prefixBases.emplace(entry->second.view(), base);
+}
+
+void CWireObject::AddToMaps(PropertyNameMap* table, const char16_t* /*tcharName*/, const char16_t* wideName,
+                            int32_t id) {
+  table->fixedExact.emplace(wideName, id);
+  table->fixedBlind.emplace(wideName, id);
+}
+
+}  // namespace Zeplibhelper400
