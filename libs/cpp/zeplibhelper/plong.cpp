@@ -1,0 +1,3 @@
+#include <zeplibhelper/plong.h>
+
+template class std::vector<PLong>;
