@@ -1,0 +1,420 @@
+#ifndef ZEPLIBHELPER_TYPEHOLDER_H
+#define ZEPLIBHELPER_TYPEHOLDER_H
+
+// TypeHolder: one typed property value with its 32-bit flag word.
+//
+// Flag word: bits 0-5 the kind (the CORBA TCKind of the value, 63 for a
+// nested bag), bits 6-11 the version delta, 12-15 reserved, 16-31 property
+// flags (CWireObject::EnumPropOptions). The kind is fixed at construction.
+//
+// A holder is reference counted (CRefCount) and shared between bags: a holder
+// that more than one owner can reach is never changed in place. MakeWritable
+// is the one place that decides: a holder reached by exactly the bag's entry
+// and the caller's pointer (count 2) is private; any other is first replaced
+// in the entry by a copy.
+//
+// Conversions never throw: To*/From* return false when they cannot convert
+// and leave their target as the holder class says. Misuse (a kind mismatch,
+// a bit out of range) is reported as an assertion and then handled with the
+// stated fallback. Holders have no lock; a private holder is used by one
+// thread at a time.
+//
+//   CSmartRefCountPtr<TypeHolder> h = TypeHolder::CreateTypeHolder(int32_t{42}, TypeHolder::URL_VERSION_3);
+//   SWCharString text;
+//   h->ToString(text);                              // "42"
+//   h->setPropBit(CWireObject::ePropReadOnly);
+
+#include <cstdint>
+
+#include <omniORB4/CORBA.h>
+
+#include <dunlib/narrowstring.h>
+#include <dunlib/refcount.h>
+#include <dunlib/swcharstring.h>
+#include <win/oleauto.h>
+
+namespace Zeplibhelper400 {
+
+class TypeHolder : public Dunlib400::CRefCount {
+ public:
+  // The text form of a bag and of the holders made for it; 0 lets the
+  // factories choose (see CreateTypeHolder).
+  enum UrlVersion : int32_t { URL_VERSION_0 = 0, URL_VERSION_1 = 1, URL_VERSION_2 = 2, URL_VERSION_3 = 3 };
+
+  static constexpr uint32_t BITMASK_NOTVERSIONDELTA = 0xFFFFF03F;
+  // The kind of a nested property bag.
+  static constexpr CORBA::TCKind tcPropBag = static_cast<CORBA::TCKind>(63);
+
+  ~TypeHolder() override = default;
+
+  // The UrlVersion matters only to nested-bag holders.
+  virtual bool ToAny(CORBA::Any& out, UrlVersion version) const = 0;
+  // `out` must be an initialised variant; it is cleared before it is set.
+  virtual bool ToVariant(VARIANT& out) const = 0;
+  virtual bool ToString(Dunlib400::SWCharString& out) const = 0;
+  virtual bool FromAny(const CORBA::Any& in) = 0;
+  virtual bool FromVariant(const VARIANT& in) = 0;
+  virtual bool FromString(const Dunlib400::SWCharString& in) = 0;
+
+  // Every holder class assigns from a holder of its own kind; this one
+  // reports the misuse and ends the process.
+  virtual TypeHolder& operator=(const TypeHolder& h);
+  // Negative, 0 or positive. The base reports the assertion "false" and gives -1.
+  virtual int compare(const TypeHolder* p) const;
+  virtual int compareNoCase(const TypeHolder* p) const;
+  // An estimate of the bytes the holder takes.
+  virtual uint32_t getSize() const;
+
+  CORBA::TCKind getKind() const noexcept { return static_cast<CORBA::TCKind>(flags_ & BITMASK_KIND); }
+  // Without the kind bits; with `withoutVersionDelta` also without bits 6-11.
+  uint32_t getFlag(bool withoutVersionDelta = false) const noexcept;
+  // Bits 6-31 become those of `flags`; the kind stays (kind bits in `flags`
+  // are reported and ignored).
+  void setFlag(int32_t flags);
+  void clearFlag() noexcept { flags_ &= BITMASK_KIND; }
+  // Bits 16-31 only; others are reported and change nothing.
+  void setPropBit(int16_t bit);
+  void unsetPropBit(int16_t bit);
+  bool isPropBitSet(int16_t bit) const;
+  uint16_t getVersionDelta() const noexcept {
+    return static_cast<uint16_t>((flags_ & BITMASK_VERSIONDELTA) >> STARTBIT_VERSIONDELTA);
+  }
+  // Values above 63 are reported; their low 6 bits are kept.
+  void setVersionDelta(uint16_t versionDelta);
+
+  bool operator==(const TypeHolder& other) const { return compare(&other) == 0; }
+  bool operator!=(const TypeHolder& other) const { return compare(&other) != 0; }
+  bool operator<(const TypeHolder& other) const { return compare(&other) < 0; }
+  bool operator>(const TypeHolder& other) const { return compare(&other) > 0; }
+  bool operator<=(const TypeHolder& other) const { return compare(&other) <= 0; }
+  bool operator>=(const TypeHolder& other) const { return compare(&other) >= 0; }
+
+  // Factories; each gives null when the holder cannot be made. From a value:
+  // the version 3 class, or the version 2 class when `u` is below 3 (float
+  // and double: version 1 when `u` is 0 or 1). The flag word is the kind alone.
+  using Ptr = Dunlib400::CSmartRefCountPtr<TypeHolder>;
+  static Ptr CreateTypeHolder(int32_t value, UrlVersion u);
+  static Ptr CreateTypeHolder(uint32_t value, UrlVersion u);
+  static Ptr CreateTypeHolder(int16_t value, UrlVersion u);
+  static Ptr CreateTypeHolder(uint16_t value, UrlVersion u);
+  static Ptr CreateTypeHolder(bool value, UrlVersion u);
+  static Ptr CreateTypeHolder(int64_t value, UrlVersion u);
+  static Ptr CreateTypeHolder(double value, UrlVersion u);
+  static Ptr CreateTypeHolder(float value, UrlVersion u);
+  static Ptr CreateTypeHolder(const Dunlib400::SWCharString& value, UrlVersion u);
+  static Ptr CreateTypeHolder(const char16_t* value, UrlVersion u);
+  // A version 3 string holder of the text widened character by character.
+  static Ptr CreateTypeHolder(const char* value);
+  // A copy of `h` (flags and value) of the class for h's kind and `u`:
+  // u 1 and 2 the version 2 class (float and double: u 1 the version 1
+  // class), u 0, 3 and others the version 3 class.
+  static Ptr CreateTypeHolder(const TypeHolder& h, UrlVersion u);
+  // A version 3 holder of the any's value: the scalar and wstring kinds get
+  // their holder, every other kind a CORBA_AnyHolder with a copy of the any.
+  static Ptr CreateTypeHolder(const CORBA::Any& value);
+  // A version 3 holder of VT_I2, VT_I4, VT_R4, VT_R8, VT_BSTR, VT_BOOL,
+  // VT_UI2 or VT_UI4, also by reference; null for other types.
+  static Ptr CreateTypeHolder(const VARIANT& value);
+
+  // The holder in `slot` (a bag's entry) ready to be changed: the same one
+  // when the entry and the returned pointer are its only references, else a
+  // copy (CreateTypeHolder with version 0) that replaces it in `slot`.
+  static Ptr MakeWritable(Ptr& slot);
+
+ protected:
+  static constexpr uint32_t BITMASK_KIND = 0x0000003F;
+  static constexpr uint32_t BITMASK_VERSIONDELTA = 0x00000FC0;
+  static constexpr uint32_t STARTBIT_VERSIONDELTA = 6;
+  static constexpr uint32_t BITMASK_UNUSED = 0x0000F000;
+  static constexpr uint32_t BITMASK_PROPFLAGS = 0xFFFF0000;
+  static constexpr uint32_t STARTBIT_PROPFLAGS = 16;
+
+  explicit TypeHolder(CORBA::TCKind kind) { setKind(kind); }
+  // A fresh reference count, the same flag word.
+  TypeHolder(const TypeHolder& other) : CRefCount(), flags_(other.flags_) {}
+  void setKind(CORBA::TCKind kind);
+  // Reports `expression` when `h` is not of `kind`; true when it is.
+  static bool checkKind(const TypeHolder& h, CORBA::TCKind kind, const char* expression);
+
+ private:
+  uint32_t flags_ = 0;
+};
+
+// Estimates of the heap bytes of a string's buffer, used by getSize.
+uint32_t GetStringAllocSize(const Dunlib400::SWCharString& text);
+uint32_t GetStringAllocSize(const Dunlib400::SAsciiString& text);
+
+namespace detail {
+
+struct ShortTraits {
+  using Value = int16_t;
+  static constexpr CORBA::TCKind kind = CORBA::tk_short;
+};
+struct LongTraits {
+  using Value = int32_t;
+  static constexpr CORBA::TCKind kind = CORBA::tk_long;
+};
+struct UShortTraits {
+  using Value = uint16_t;
+  static constexpr CORBA::TCKind kind = CORBA::tk_ushort;
+};
+struct ULongTraits {
+  using Value = uint32_t;
+  static constexpr CORBA::TCKind kind = CORBA::tk_ulong;
+};
+struct FloatTraits {
+  using Value = float;
+  static constexpr CORBA::TCKind kind = CORBA::tk_float;
+};
+struct DoubleTraits {
+  using Value = double;
+  static constexpr CORBA::TCKind kind = CORBA::tk_double;
+};
+struct BoolTraits {
+  using Value = bool;
+  static constexpr CORBA::TCKind kind = CORBA::tk_boolean;
+};
+struct LongLongTraits {
+  using Value = int64_t;
+  static constexpr CORBA::TCKind kind = CORBA::tk_longlong;
+};
+
+// The scalar holders: one value of Traits::Value.
+//  - assignment from a holder of the same class (or a subclass) copies bits
+//    6-31 of the flag word and the value; from any other holder it changes
+//    nothing (another kind is reported);
+//  - compare: numeric order (float and double: 1 also when either is NaN;
+//    bool: false before true); another class gives the base's -1;
+//  - FromVariant reads the member of its own type without looking at vt.
+template <class Traits>
+class ScalarHolder : public TypeHolder {
+ public:
+  using Value = typename Traits::Value;
+
+  ScalarHolder() : TypeHolder(Traits::kind) {}
+  explicit ScalarHolder(Value value) : TypeHolder(Traits::kind), value_(value) {}
+  explicit ScalarHolder(const TypeHolder& h) : TypeHolder(Traits::kind) { assign(h); }
+  ScalarHolder(const ScalarHolder& other) = default;
+  ScalarHolder& operator=(const ScalarHolder& other) {
+    assign(other);
+    return *this;
+  }
+  TypeHolder& operator=(const TypeHolder& h) override {
+    assign(h);
+    return *this;
+  }
+
+  Value value() const noexcept { return value_; }
+  void setValue(Value value) noexcept { value_ = value; }
+
+  bool ToAny(CORBA::Any& out, UrlVersion version) const override;
+  bool ToVariant(VARIANT& out) const override;
+  bool ToString(Dunlib400::SWCharString& out) const override;
+  bool FromAny(const CORBA::Any& in) override;
+  bool FromVariant(const VARIANT& in) override;
+  bool FromString(const Dunlib400::SWCharString& in) override;
+  int compare(const TypeHolder* p) const override;
+  uint32_t getSize() const override;
+
+ private:
+  void assign(const TypeHolder& h);
+
+  Value value_{};
+};
+
+extern template class ScalarHolder<ShortTraits>;
+extern template class ScalarHolder<LongTraits>;
+extern template class ScalarHolder<UShortTraits>;
+extern template class ScalarHolder<ULongTraits>;
+extern template class ScalarHolder<FloatTraits>;
+extern template class ScalarHolder<DoubleTraits>;
+extern template class ScalarHolder<BoolTraits>;
+extern template class ScalarHolder<LongLongTraits>;
+
+}  // namespace detail
+
+// Kind 2, signed 16-bit.
+class ShortHolder : public detail::ScalarHolder<detail::ShortTraits> {
+ public:
+  using ScalarHolder::ScalarHolder;
+  using ScalarHolder::operator=;
+};
+// Kind 3, signed 32-bit; FromAny of an any without a long sets 0.
+class LongHolder : public detail::ScalarHolder<detail::LongTraits> {
+ public:
+  using ScalarHolder::ScalarHolder;
+  using ScalarHolder::operator=;
+};
+// Kind 4, unsigned 16-bit.
+class UShortHolder : public detail::ScalarHolder<detail::UShortTraits> {
+ public:
+  using ScalarHolder::ScalarHolder;
+  using ScalarHolder::operator=;
+};
+// Kind 5, unsigned 32-bit.
+class ULongHolder : public detail::ScalarHolder<detail::ULongTraits> {
+ public:
+  using ScalarHolder::ScalarHolder;
+  using ScalarHolder::operator=;
+};
+// Kind 6, 32-bit float; text is the shortest that reads back.
+class FloatHolder : public detail::ScalarHolder<detail::FloatTraits> {
+ public:
+  using ScalarHolder::ScalarHolder;
+  using ScalarHolder::operator=;
+};
+// Kind 7, 64-bit double (a date-time when the bag's flag says so).
+class DoubleHolder : public detail::ScalarHolder<detail::DoubleTraits> {
+ public:
+  using ScalarHolder::ScalarHolder;
+  using ScalarHolder::operator=;
+};
+// Kind 8; "1"/"0" as text, VARIANT_TRUE (-1) only is true in a variant,
+// and an any gives true only for the octet 1.
+class BoolHolder : public detail::ScalarHolder<detail::BoolTraits> {
+ public:
+  using ScalarHolder::ScalarHolder;
+  using ScalarHolder::operator=;
+};
+// Kind 23, signed 64-bit; no VARIANT form (ToVariant and FromVariant report and fail).
+class LongLongHolder : public detail::ScalarHolder<detail::LongLongTraits> {
+ public:
+  using ScalarHolder::ScalarHolder;
+  using ScalarHolder::operator=;
+};
+
+// Kind 27, a wide string (shares the SWCharString buffer). FromVariant takes
+// VT_BSTR only; compareNoCase compares without case.
+class SWCharStringHolder : public TypeHolder {
+ public:
+  SWCharStringHolder() : TypeHolder(CORBA::tk_wstring) {}
+  explicit SWCharStringHolder(const Dunlib400::SWCharString& value) : TypeHolder(CORBA::tk_wstring), value_(value) {}
+  explicit SWCharStringHolder(const char16_t* value) : TypeHolder(CORBA::tk_wstring), value_(value) {}
+  explicit SWCharStringHolder(const TypeHolder& h) : TypeHolder(CORBA::tk_wstring) { assign(h); }
+  SWCharStringHolder(const SWCharStringHolder& other) = default;
+  SWCharStringHolder& operator=(const SWCharStringHolder& other) {
+    assign(other);
+    return *this;
+  }
+  TypeHolder& operator=(const TypeHolder& h) override {
+    assign(h);
+    return *this;
+  }
+
+  const Dunlib400::SWCharString& value() const noexcept { return value_; }
+  void setValue(const Dunlib400::SWCharString& value) { value_ = value; }
+
+  bool ToAny(CORBA::Any& out, UrlVersion version) const override;
+  bool ToVariant(VARIANT& out) const override;
+  bool ToString(Dunlib400::SWCharString& out) const override;
+  bool FromAny(const CORBA::Any& in) override;
+  bool FromVariant(const VARIANT& in) override;
+  bool FromString(const Dunlib400::SWCharString& in) override;
+  int compare(const TypeHolder* p) const override;
+  int compareNoCase(const TypeHolder* p) const override;
+  uint32_t getSize() const override;
+
+ private:
+  void assign(const TypeHolder& h);
+
+  Dunlib400::SWCharString value_;
+};
+
+// Kind 11, an owned copy of an any; it has no VARIANT or text form and
+// FromAny refuses (the any is set through setValue).
+class CORBA_AnyHolder : public TypeHolder {
+ public:
+  CORBA_AnyHolder() : TypeHolder(CORBA::tk_any) {}
+  explicit CORBA_AnyHolder(const CORBA::Any& value) : TypeHolder(CORBA::tk_any), value_(value) {}
+  explicit CORBA_AnyHolder(const TypeHolder& h) : TypeHolder(CORBA::tk_any) { assign(h); }
+  CORBA_AnyHolder(const CORBA_AnyHolder& other) = default;
+  CORBA_AnyHolder& operator=(const CORBA_AnyHolder& other) {
+    assign(other);
+    return *this;
+  }
+  TypeHolder& operator=(const TypeHolder& h) override {
+    assign(h);
+    return *this;
+  }
+
+  const CORBA::Any& value() const noexcept { return value_; }
+  void setValue(const CORBA::Any& value) { value_ = value; }
+
+  bool ToAny(CORBA::Any& out, UrlVersion version) const override;
+  bool ToVariant(VARIANT& out) const override;
+  bool ToString(Dunlib400::SWCharString& out) const override;
+  bool FromAny(const CORBA::Any& in) override;
+  bool FromVariant(const VARIANT& in) override;
+  bool FromString(const Dunlib400::SWCharString& in) override;
+  uint32_t getSize() const override;
+
+ private:
+  void assign(const TypeHolder& h);
+
+  CORBA::Any value_;
+};
+
+// The classes that differ from their version 3 class only in the text
+// element they write (versions 2 and 1 of the bag texts).
+class ShortHolderV2 : public ShortHolder {
+ public:
+  using ShortHolder::ShortHolder;
+  using ShortHolder::operator=;
+};
+class LongHolderV2 : public LongHolder {
+ public:
+  using LongHolder::LongHolder;
+  using LongHolder::operator=;
+};
+class UShortHolderV2 : public UShortHolder {
+ public:
+  using UShortHolder::UShortHolder;
+  using UShortHolder::operator=;
+};
+class ULongHolderV2 : public ULongHolder {
+ public:
+  using ULongHolder::ULongHolder;
+  using ULongHolder::operator=;
+};
+class BoolHolderV2 : public BoolHolder {
+ public:
+  using BoolHolder::BoolHolder;
+  using BoolHolder::operator=;
+};
+class LongLongHolderV2 : public LongLongHolder {
+ public:
+  using LongLongHolder::LongLongHolder;
+  using LongLongHolder::operator=;
+};
+class SWCharStringHolderV2 : public SWCharStringHolder {
+ public:
+  using SWCharStringHolder::SWCharStringHolder;
+  using SWCharStringHolder::operator=;
+};
+class FloatHolderV2 : public FloatHolder {
+ public:
+  using FloatHolder::FloatHolder;
+  using FloatHolder::operator=;
+};
+class DoubleHolderV2 : public DoubleHolder {
+ public:
+  using DoubleHolder::DoubleHolder;
+  using DoubleHolder::operator=;
+};
+// Version 1: the text is printf's "%.6g" of the value (as a double).
+class FloatHolderV1 : public FloatHolderV2 {
+ public:
+  using FloatHolderV2::FloatHolderV2;
+  using FloatHolderV2::operator=;
+  bool ToString(Dunlib400::SWCharString& out) const override;
+};
+class DoubleHolderV1 : public DoubleHolderV2 {
+ public:
+  using DoubleHolderV2::DoubleHolderV2;
+  using DoubleHolderV2::operator=;
+  bool ToString(Dunlib400::SWCharString& out) const override;
+};
+
+}  // namespace Zeplibhelper400
+
+#endif
