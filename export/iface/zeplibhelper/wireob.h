@@ -56,6 +56,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string_view>
 
 #include <omniORB4/CORBA.h>
 
@@ -272,7 +273,7 @@ class CWireObject : public Dunlib400::CRefCount {
   static void EncodeAllocateString(Dunlib400::SAsciiString& text, unsigned int count);
   static void EncodeAllocateString(Dunlib400::SWCharString& text, unsigned int count);
   // Reads a version-1 text.
-  bool Decode_V1(const Dunlib400::SAsciiString& text);
+  bool Decode_V1(std::string_view text);
 
   // The leading decimal number of text (leading blanks and a sign allowed;
   // out-of-range values saturate); 0 when there is none.

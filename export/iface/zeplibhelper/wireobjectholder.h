@@ -54,6 +54,7 @@ class WireObjectHolder : public TypeHolder {
   // The order of the two holders' texts (equal bags written differently differ).
   int compare(const TypeHolder* p) const override;
   uint32_t getSize() const override;
+  using TypeHolder::EncodeAndAppendToString;
   void EncodeAndAppendToString(Dunlib400::SAsciiString& text, int32_t id, uint32_t mask,
                                uint32_t forceOn) const override;
 
@@ -69,6 +70,9 @@ class WireObjectHolder : public TypeHolder {
   void setValueShared(const Dunlib400::CSmartRefCountPtr<CWireObject>& bag);
   // True while the value is only text.
   bool isString() const;
+  // Appends the nested bag's complete text (its own version; nothing for an
+  // empty bag), or the text as received, unread.
+  void AppendValueText(Dunlib400::SAsciiString& text) const;
 
  protected:
   // The element head: "&" id "=" (compact) or "&" name "=" (named form).
@@ -77,9 +81,10 @@ class WireObjectHolder : public TypeHolder {
   virtual char OwnMark() const;
 
  private:
+  // Both run under the lock.
+  void BuildLocked() const;
+  void AppendTextLocked(Dunlib400::SAsciiString& text) const;
   void Build() const;
-  // The text of the value under the lock (held by the caller).
-  Dunlib400::SAsciiString TextLocked() const;
 
   mutable Dunlib400::CSmartRefCountPtr<CWireObject> m_value;
   mutable Dunlib400::SAsciiString m_text;
@@ -109,6 +114,7 @@ class WireObjectHolderV1 : public WireObjectHolder {
   using WireObjectHolder::operator=;
   using WireObjectHolder::setValue;
 
+  using TypeHolder::AppendStringFlagKind;
   // Writes the kind as 27 (wstring), as the version-1 form has it.
   void AppendStringFlagKind(Dunlib400::SWCharString& text, uint32_t mask) const override;
   UrlVersion getVersion() const override;

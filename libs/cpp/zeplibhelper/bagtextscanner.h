@@ -55,6 +55,22 @@ struct WideElement {
   std::string_view name, value, flags, kind;  // still URL-encoded
 };
 
+// True when text's braces open before they close, all close, and nest no
+// deeper than kMaxBagNesting: such a text can stand between braces in a
+// parent's text without changing where the parent's elements end.
+inline bool NestsSafely(std::string_view text) {
+  std::size_t depth = 0;
+  for (char c : text) {
+    if (c == '{') {
+      if (++depth >= kMaxBagNesting) return false;  // the parent's braces add one
+    } else if (c == '}') {
+      if (depth == 0) return false;
+      --depth;
+    }
+  }
+  return depth == 0;
+}
+
 inline constexpr std::size_t kCompactHeaderLength = 2;
 inline constexpr std::string_view kWideHeader = "wireob01://";
 
