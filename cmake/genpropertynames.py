@@ -4,7 +4,7 @@
 Each output is optional:
   --header     the exported declarations (<zeplibhelper/propertynames.h>)
   --source     the definitions of the constants and the fill table
-  --test-rows  one initializer per row naming its constants, for the table test
+  --test-rows  a header listing every row with its constants, for tests and benchmarks
   --gperf      a gperf key file of the names, for the lookup benchmark
 """
 
@@ -82,8 +82,15 @@ def source(rows):
 
 
 def test_rows(rows):
-    lines = [f"// {STAMP}"]
-    lines += [f'{{{row_id}, "{name}", {stem}, {stem}_W, {stem}_T}},' for row_id, name, stem in rows]
+    lines = [f"// {STAMP}", "#ifndef ZEP_PROPERTYNAME_ROWS_H", "#define ZEP_PROPERTYNAME_ROWS_H", "",
+             "#include <cstdint>", "", "#include <zeplibhelper/propertynames.h>", "",
+             "// Every row with the constants named after it, for tests and benchmarks.",
+             "struct PropertyNameRowConstants {", "  int32_t id;", "  const char* name;", "  const char* narrow;",
+             "  const char16_t* wide;", "  const char16_t* tchar;", "};", "",
+             "inline const PropertyNameRowConstants kPropertyNameRowConstants[] = {"]
+    lines += [f'    {{{row_id}, "{name}", Zeplibhelper400::{stem}, Zeplibhelper400::{stem}_W, '
+              f'Zeplibhelper400::{stem}_T}},' for row_id, name, stem in rows]
+    lines += ["};", "", "#endif"]
     return lines
 
 

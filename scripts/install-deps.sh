@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config python3
   libomniorb4-dev omniidl omniorb-nameserver libomnithread4-dev
   libssl-dev openssl nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev gperf
   clang-14
 )
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <propertyname_rows.h>
 #include <zeplibhelper/propertynames.h>
 #include <zeplibhelper/wireob.h>
 
@@ -12,17 +13,8 @@ using Dunlib400::SWCharStringCI;
 
 namespace {
 
-struct Row {
-  int32_t id;
-  const char* name;
-  const char* narrow;
-  const char16_t* wide;
-  const char16_t* tchar;
-};
-
-const Row kRows[] = {
-#include "propertyname_rows.inc"
-};
+using Row = PropertyNameRowConstants;
+const auto& kRows = kPropertyNameRowConstants;
 
 std::u16string Widen(const char* text) { return std::u16string(text, text + std::strlen(text)); }
 

@@ -177,6 +177,18 @@ class TypeHolder : public Dunlib400::CRefCount {
   static bool EncodePropertyId(Dunlib400::SAsciiString& text, int32_t id, bool withValue);
   // Appends "&", the URL-encoded name and "=" (an empty name, reported, when the id has none).
   static void EncodePropertyId_V2(Dunlib400::SAsciiString& text, int32_t id);
+  // The source of an assignment to `self`: `h` as a Holder (the class or a
+  // subclass), null when it is `self` or of another class (another kind is
+  // reported as `expression`). Its flag word is copied into `self` already.
+  template <class Holder>
+  static const Holder* assignFrom(TypeHolder& self, const TypeHolder& h, CORBA::TCKind kind,
+                                  const char* expression) {
+    if (&h == &self) return nullptr;
+    checkKind(h, kind, expression);
+    auto* source = dynamic_cast<const Holder*>(&h);
+    if (source) self.setFlag(static_cast<int32_t>(h.getFlag()));
+    return source;
+  }
 
  private:
   uint32_t flags_ = 0;

@@ -91,21 +91,18 @@ struct KindOps<LongLongTraits> {
   static constexpr uint32_t size = 28;
 };
 
+// The assertion text of a kind check: "CORBA_tk_long == h.getKind()".
 template <class Traits>
-std::string KindCheck(const char* side) {
-  return std::string(KindOps<Traits>::name) + " == " + side + "->getKind()";
+std::string KindCheck(const char* operand) {
+  return std::string(KindOps<Traits>::name) + " == " + operand + "getKind()";
 }
 
 }  // namespace
 
 template <class Traits>
 void ScalarHolder<Traits>::assign(const TypeHolder& h) {
-  if (&h == this) return;
-  checkKind(h, Traits::kind, (std::string(KindOps<Traits>::name) + " == h.getKind()").c_str());
-  if (auto* same = dynamic_cast<const ScalarHolder*>(&h)) {
-    setFlag(static_cast<int32_t>(h.getFlag()));
-    value_ = same->value_;
-  }
+  if (auto* source = assignFrom<ScalarHolder>(*this, h, Traits::kind, KindCheck<Traits>("h.").c_str()))
+    value_ = source->value_;
 }
 
 template <class Traits>
@@ -191,7 +188,7 @@ int ScalarHolder<Traits>::compare(const TypeHolder* p) const {
     ZEP_REPORT_ASSERTION("p");
     return TypeHolder::compare(p);
   }
-  checkKind(*p, Traits::kind, KindCheck<Traits>("p").c_str());
+  checkKind(*p, Traits::kind, KindCheck<Traits>("p->").c_str());
   auto* other = dynamic_cast<const ScalarHolder*>(p);
   if (!other) return TypeHolder::compare(p);
   if constexpr (std::is_same_v<Value, bool>) {

@@ -12,12 +12,8 @@ using Dunlib400::SWCharString;
 using Dunlib400::SZEPString;
 
 void SWCharStringHolder::assign(const TypeHolder& h) {
-  if (&h == this) return;
-  checkKind(h, CORBA::tk_wstring, "CORBA_tk_wstring == h.getKind()");
-  if (auto* same = dynamic_cast<const SWCharStringHolder*>(&h)) {
-    setFlag(static_cast<int32_t>(h.getFlag()));
-    value_ = same->value_;
-  }
+  if (auto* source = assignFrom<SWCharStringHolder>(*this, h, CORBA::tk_wstring, "CORBA_tk_wstring == h.getKind()"))
+    value_ = source->value_;
 }
 
 bool SWCharStringHolder::ToAny(CORBA::Any& out, UrlVersion /*version*/) const {
@@ -76,12 +72,8 @@ int SWCharStringHolder::compareNoCase(const TypeHolder* p) const {
 uint32_t SWCharStringHolder::getSize() const { return 20 + GetStringAllocSize(value_); }
 
 void CORBA_AnyHolder::assign(const TypeHolder& h) {
-  if (&h == this) return;
-  checkKind(h, CORBA::tk_any, "CORBA_tk_any == h.getKind()");
-  if (auto* same = dynamic_cast<const CORBA_AnyHolder*>(&h)) {
-    setFlag(static_cast<int32_t>(h.getFlag()));
-    value_ = same->value_;
-  }
+  if (auto* source = assignFrom<CORBA_AnyHolder>(*this, h, CORBA::tk_any, "CORBA_tk_any == h.getKind()"))
+    value_ = source->value_;
 }
 
 bool CORBA_AnyHolder::ToAny(CORBA::Any& out, UrlVersion /*version*/) const {
