@@ -22,19 +22,25 @@ function(zep_add_library name)
   zep_apply_warnings(${name})
 endfunction()
 
-# zep_add_tests(LIB <prefix> DIR <dir> LIBS ...)
+# zep_add_tests(PREFIX <prefix> DIR <dir> LIBS ... [DEFINITIONS ...] [HELPERS ...])
 # One GoogleTest binary per <stem>_test.cpp in DIR, named <prefix>_<stem>_test.
+# HELPERS are executables the tests start (found through ZEP_TEST_BIN_DIR);
+# they are built before the tests.
 function(zep_add_tests)
   if(NOT ZEP_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "PREFIX;DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;DIR" "LIBS;DEFINITIONS;HELPERS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
   foreach(source ${tests})
     get_filename_component(stem ${source} NAME_WE)
     set(target ${ARG_PREFIX}_${stem})
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} zep_test_support GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+    if(ARG_HELPERS)
+      add_dependencies(${target} ${ARG_HELPERS})
+    endif()
     zep_apply_warnings(${target})
     gtest_discover_tests(${target}
       DISCOVERY_TIMEOUT 60

@@ -1,0 +1,56 @@
+#ifndef TESTSUPPORT_CHILDPROCESS_H
+#define TESTSUPPORT_CHILDPROCESS_H
+
+// ChildProcess: a helper program started by a test. The test reads the
+// helper's standard output line by line; the helper's standard input is its
+// stop signal, closed by Finish (or the destructor). Only the process started
+// here is ever signalled, by its PID, and only when it outlives the stop
+// time-out. Every wait is bounded.
+//
+//   ChildProcess peer(binDir + "/idl_peer", {});
+//   std::optional<std::string> ior = peer.ReadLine(std::chrono::seconds(20));
+//   ...
+//   EXPECT_EQ(0, peer.Finish(std::chrono::seconds(20)));
+//
+// The helper side calls WaitForStdinClosed(bound) and then ends by itself.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZepTest {
+
+class ChildProcess {
+ public:
+  // Starts program with args; throws std::runtime_error when it cannot.
+  ChildProcess(const std::string& program, const std::vector<std::string>& args);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // The next line of its output without the newline; nothing at the end of
+  // its output or when no full line came within timeout.
+  std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
+
+  // Closes its input and waits up to timeout for it to end, killing it after
+  // that. Answers its exit code, or -1 when it was killed or died of a signal.
+  // Later calls answer the same.
+  int Finish(std::chrono::milliseconds timeout);
+
+  int pid() const { return pid_; }
+
+ private:
+  int pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string buffered_;
+  std::optional<int> exitCode_;
+};
+
+// In the helper: returns once standard input is closed or bound has passed.
+void WaitForStdinClosed(std::chrono::milliseconds bound);
+
+}  // namespace ZepTest
+
+#endif

@@ -1,0 +1,145 @@
+#include "testsupport/childprocess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace ZepTest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::seconds kDestructorStopTimeout{20};
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits for fd to become readable before deadline; false on time-out.
+bool WaitReadable(int fd, Clock::time_point deadline) {
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    int n = poll(&p, 1, MillisecondsLeft(deadline));
+    if (n > 0) return true;
+    if (n == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+ssize_t ReadSome(int fd, char* buffer, size_t size) {
+  ssize_t n;
+  do {
+    n = read(fd, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  Pipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + strerror(errno));
+    read = fds[0];
+    write = fds[1];
+  }
+};
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+  Pipe in, out;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in.read);
+  close(out.write);
+  if (rc != 0) {
+    close(in.write);
+    close(out.read);
+    throw std::runtime_error("cannot start " + program + ": " + strerror(rc));
+  }
+  pid_ = pid;
+  input_ = in.write;
+  output_ = out.read;
+}
+
+ChildProcess::~ChildProcess() { Finish(kDestructorStopTimeout); }
+
+std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds timeout) {
+  Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    size_t newline = buffered_.find('\n');
+    if (newline != std::string::npos) {
+      std::string line = buffered_.substr(0, newline);
+      buffered_.erase(0, newline + 1);
+      return line;
+    }
+    if (output_ < 0 || !WaitReadable(output_, deadline)) return std::nullopt;
+    char chunk[4096];
+    ssize_t n = ReadSome(output_, chunk, sizeof chunk);
+    if (n <= 0) {
+      CloseFd(output_);
+      return std::nullopt;
+    }
+    buffered_.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+int ChildProcess::Finish(std::chrono::milliseconds timeout) {
+  if (exitCode_) return *exitCode_;
+  CloseFd(input_);
+  // Its output ends when it exits; drain it until then.
+  Clock::time_point deadline = Clock::now() + timeout;
+  bool ended = false;
+  while (output_ >= 0 && WaitReadable(output_, deadline)) {
+    char chunk[4096];
+    if (ReadSome(output_, chunk, sizeof chunk) <= 0) {
+      ended = true;
+      break;
+    }
+  }
+  CloseFd(output_);
+  if (!ended) kill(pid_, SIGKILL);
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(pid_, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  exitCode_ = (waited == pid_ && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  return *exitCode_;
+}
+
+void WaitForStdinClosed(std::chrono::milliseconds bound) {
+  Clock::time_point deadline = Clock::now() + bound;
+  while (WaitReadable(STDIN_FILENO, deadline)) {
+    char chunk[256];
+    if (ReadSome(STDIN_FILENO, chunk, sizeof chunk) <= 0) return;
+  }
+}
+
+}  // namespace ZepTest
