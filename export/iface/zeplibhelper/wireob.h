@@ -59,6 +59,7 @@
 #include <string_view>
 
 #include <omniORB4/CORBA.h>
+#include <zepnames.h>
 
 #include <dunlib/containers.h>
 #include <dunlib/narrowstring.h>
@@ -167,6 +168,8 @@ class CWireObject : public Dunlib400::CRefCount {
   // otherwise; v 0 keeps src's version.
   CWireObject(const CWireObject& src, TypeHolder::UrlVersion v = TypeHolder::URL_VERSION_0);
   CWireObject& operator=(const CWireObject& src);
+  // Every property of seq (Set(seq, ePropNone, false)).
+  CWireObject(const ZEP_SeqProperty& seq, TypeHolder::UrlVersion v);
 
   void SetUrlVersion(TypeHolder::UrlVersion v) noexcept { m_urlVersion = v; }
   TypeHolder::UrlVersion GetUrlVersion() const noexcept { return m_urlVersion; }
@@ -188,6 +191,25 @@ class CWireObject : public Dunlib400::CRefCount {
   // ePropNone, or bit o differs from b).
   void Set(const CWireObject& src, uint32_t require, uint32_t exclude);
   void Set(const CWireObject& src, EnumPropOptions o, bool b);
+
+  // The wire form. A property travels as its name, its value as an any (a
+  // nested bag: its text in version v as a wstring) and its flag word
+  // without bits 0 to 11. Get takes the properties selected by (o, b) or by
+  // (require r, exclude x: bit x clear and r ePropNone or bit r set; x
+  // ePropNone takes nothing), in ascending id order; size = the sum of their
+  // holders' estimates; returns the number of elements. The short forms
+  // write version 2. A property whose id has no name is left out (reported).
+  int Get(ZEP_SeqProperty& seq, unsigned int& size, EnumPropOptions o, bool b, TypeHolder::UrlVersion v) const;
+  int Get(ZEP_SeqProperty& seq, unsigned int& size, EnumPropOptions r, EnumPropOptions x,
+          TypeHolder::UrlVersion v) const;
+  int Get(ZEP_SeqProperty& seq, EnumPropOptions o, bool b) const;
+  int Get(ZEP_SeqProperty& seq, EnumPropOptions r, EnumPropOptions x) const;
+  int GetNonReadOnlyProperties(ZEP_SeqProperty& seq) const;
+  // Adds or replaces one property. An element that gives no holder (an empty
+  // name, a nested bag whose text is not ASCII) is dropped and reported.
+  void Set(const ZEP_property& p);
+  // Empties the bag, then takes the elements selected by (o, b).
+  void Set(const ZEP_SeqProperty& seq, EnumPropOptions o, bool b);
 
   // A hook for a derived bag that refuses merged properties; false here.
   virtual bool PropertyMergeShouldFail(int32_t id, const ConstHolderPtr& value, uint32_t mask) const;
@@ -288,6 +310,8 @@ class CWireObject : public Dunlib400::CRefCount {
   void AppendText(Dunlib400::SAsciiString& text, TypeHolder::UrlVersion version, uint32_t mask, uint32_t exclude,
                   uint32_t require, const IdSet& excludedIds) const;
   void DumpLevel(std::ostream& out, int indent) const;
+  template <class Take>
+  int GetWire(ZEP_SeqProperty& seq, unsigned int* size, TypeHolder::UrlVersion v, Take&& take) const;
   bool SetFromText(std::string_view text);
   bool SetCompact(std::string_view text, TypeHolder::UrlVersion textVersion);
   template <class Take>

@@ -9,6 +9,7 @@
 #include <dunlib/stringconv.h>
 
 #include "assertreport.h"
+#include "propselect.h"
 #include "bagnesting.h"
 
 namespace Zeplibhelper400 {
@@ -29,12 +30,6 @@ int32_t Key(int32_t id) { return id & kIdMask; }
 
 bool IsDeleted(const TypeHolder& holder) { return (holder.getFlag(false) & kDeleteFlag) != 0; }
 
-// Bit `option` of flags; an option outside 16..31 is reported and taken modulo 32.
-bool BitOf(uint32_t flags, CWireObject::EnumPropOptions option) {
-  const int bit = static_cast<int>(option);
-  if (bit < 16 || bit >= 32) ZEP_REPORT_ASSERTION("bit >= STARTBIT_PROPFLAGS && bit < 32");
-  return ((flags >> (static_cast<unsigned>(bit) & 31u)) & 1u) != 0;
-}
 
 }  // namespace
 
@@ -204,7 +199,7 @@ void CWireObject::Set(const CWireObject& src, uint32_t require, uint32_t exclude
 }
 
 void CWireObject::Set(const CWireObject& src, EnumPropOptions o, bool b) {
-  CopyFrom(src, [&](const TypeHolder& holder) { return o == ePropNone || BitOf(holder.getFlag(false), o) != b; });
+  CopyFrom(src, [&](const TypeHolder& holder) { return o == ePropNone || detail::PropBitSet(holder.getFlag(false), o) != b; });
 }
 
 // --- size
