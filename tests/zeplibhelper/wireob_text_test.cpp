@@ -290,6 +290,7 @@ TEST(CWireObject, RefusesMalformedTexts) {
       {"3&12345=1,03", false, 0},           // five id digits
       {"3&12345=1,03&3=a,0P", true, 1},
       {"3&0=1,03", false, 0},               // prefix marker without its digit
+      {"3&=1,03", false, 0},                // no id: id 0 names no property
       {"3&3=1,0$3", false, 0},              // flags digit outside the alphabet
       {"3&3=1,000003", false, 0},           // six flags digits
       {"3&3=%zz,0P", false, 0},             // malformed escape

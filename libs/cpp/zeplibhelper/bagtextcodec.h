@@ -9,7 +9,8 @@
 //  - a flags field has at most 5 digits, each of the alphabet;
 //  - a numeric id field has at most 4 number digits; "." and "0<p>" mark the
 //    numbered ids (prefix p from 1 to 15), "_" a property name;
-//  - a name must URL-decode and must not be empty.
+//  - a name must URL-decode and must not be empty;
+//  - id 0 names no property: it is neither written nor read.
 
 #include <cstdint>
 #include <optional>
