@@ -128,6 +128,16 @@ bool AppendPropertyNameField(SAsciiString& text, int32_t id) {
   return true;
 }
 
+bool NarrowBagText(std::u16string_view wide, SAsciiString& text) {
+  std::string& out = text.modify();
+  out.reserve(wide.size());
+  for (char16_t c : wide) {
+    if (c > 0x7F) return false;
+    out += static_cast<char>(c);
+  }
+  return true;
+}
+
 std::optional<int32_t> ParsePropertyIdField(std::string_view field, int textVersion) {
   if (textVersion < 3) return LookupEncodedName(field);
   if (field.empty()) return std::nullopt;

@@ -38,6 +38,10 @@ bool AppendPropertyIdField(Dunlib400::SAsciiString& text, int32_t id);
 // appended, when the id has no name.
 bool AppendPropertyNameField(Dunlib400::SAsciiString& text, int32_t id);
 
+// A wide text as a bag text. False for a character outside 7-bit ASCII,
+// which no form holds (narrowing it would forge separators).
+bool NarrowBagText(std::u16string_view wide, Dunlib400::SAsciiString& text);
+
 // The id of an id field in a text of version `textVersion` (1 or 2: a name;
 // 3: the compact field). nullopt when the field does not read.
 std::optional<int32_t> ParsePropertyIdField(std::string_view field, int textVersion);
