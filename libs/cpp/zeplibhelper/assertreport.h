@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <string>
 
+#include <string_view>
+
 #include <dunlib/logger.h>
 
 namespace Zeplibhelper400::detail {
 
-inline void ReportAssertion(const char* file, int32_t line, const char* expression, const std::string& message = {}) {
-  Dunlib400::SAssert(file, line, expression, message.c_str());
+inline void ReportAssertion(const char* file, int32_t line, std::string_view expression, const std::string& message = {}) {
+  Dunlib400::SAssert(file, line, std::string(expression).c_str(), message.c_str());
 }
 
 }  // namespace Zeplibhelper400::detail
