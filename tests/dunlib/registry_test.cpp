@@ -2,12 +2,8 @@
 #include <dunlib/registryexception.h>
 #include <dunlib/registrystore.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,9 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratchfolder.h"
 #include "support/widetext.h"
+#include "testsupport/environment.h"
+#include "testsupport/forkedchild.h"
 
 using namespace Dunlib400;
+using ZepTest::ForkedChild;
+using ZepTest::ProcessEnd;
+using ZepTest::SetEnvironmentVariable;
+using ZepTest::UnsetEnvironmentVariable;
 using ZepTest::Wide;
 namespace fs = std::filesystem;
 
@@ -38,41 +41,20 @@ void WriteText(const fs::path& path, const std::string& text) {
 class RegistryFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zep-registry-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    setenv("ZEP_REGISTRY_DIR", dir_.c_str(), 1);
+    SetEnvironmentVariable("ZEP_REGISTRY_DIR", dir_.string());
     SRegistry::UseFileStore();
   }
   void TearDown() override {
     SRegistry::SetBeforeReplaceHookForTesting(nullptr);
-    unsetenv("ZEP_REGISTRY_DIR");
-    fs::remove_all(dir_);
+    UnsetEnvironmentVariable("ZEP_REGISTRY_DIR");
   }
   fs::path machineFile() const { return dir_ / "machine.json"; }
   fs::path userFile() const { return dir_ / "user.json"; }
 
-  // Runs `body` (returning the exit code) in a child process.
-  template <class Body>
-  static pid_t Spawn(Body body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      int code = 1;
-      try {
-        code = body();
-      } catch (...) {
-      }
-      _exit(code);
-    }
-    return pid;
-  }
-  static int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-  }
+  static fs::perms Permissions(const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; }
 
-  fs::path dir_;
+  ZepTest::ScratchFolder scratch_{"registry_test"};
+  const fs::path dir_ = scratch_.path();
 };
 
 }  // namespace
@@ -144,7 +126,7 @@ TEST_F(RegistryFileTest, KeysAndNamesAreComparedWithoutCase) {
 
 TEST_F(RegistryFileTest, WritesKeepOtherValuesInOrderWithMode0600) {
   const fs::path nested = dir_ / "a" / "b";
-  setenv("ZEP_REGISTRY_DIR", nested.c_str(), 1);
+  SetEnvironmentVariable("ZEP_REGISTRY_DIR", nested.string());
   const SWCharString odd = Wide("caf\xC3\xA9 \xF0\x9F\x98\x80") + std::u16string_view(u"\0;", 2);
   CompanyRegistry kvr(u"KVR");
   kvr.WriteValue(u"NumericIP", u"true");
@@ -165,11 +147,8 @@ TEST_F(RegistryFileTest, WritesKeepOtherValuesInOrderWithMode0600) {
   EXPECT_TRUE(kvr.DeleteValue(u"ConnectionPool"));
   EXPECT_EQ(ReadText(nested / "machine.json").find("KVR"), std::string::npos);  // a key without values goes
 
-  struct stat st;
-  ASSERT_EQ(stat((nested / "machine.json").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
-  ASSERT_EQ(stat(nested.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(Permissions(nested / "machine.json"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Permissions(nested), fs::perms::owner_all);
   EXPECT_FALSE(fs::exists(nested / "user.json"));
 }
 
@@ -190,13 +169,13 @@ TEST_F(RegistryFileTest, WriterKilledBeforeReplacingLeavesTheOldFile) {
   kvr.WriteValue(u"NumericIP", u"true");
   const std::string before = ReadText(machineFile());
 
-  int status = Wait(Spawn([] {
-    SRegistry::SetBeforeReplaceHookForTesting([] { kill(getpid(), SIGKILL); });
-    CompanyRegistry(u"KVR").WriteValue(u"ConnectionPool", u"7");
-    return 0;
-  }));
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  const ProcessEnd end = ForkedChild([] {
+                           SRegistry::SetBeforeReplaceHookForTesting([] { ZepTest::KillThisProcess(); });
+                           CompanyRegistry(u"KVR").WriteValue(u"ConnectionPool", u"7");
+                           return 0;
+                         }).Wait();
+  ASSERT_TRUE(end.signalled);
+  EXPECT_TRUE(end.killed);
   EXPECT_EQ(ReadText(machineFile()), before);
   EXPECT_TRUE(fs::exists(machineFile().string() + ".tmp"));  // the dead writer's leftover
   EXPECT_EQ(kvr.ReadValue(u"ConnectionPool"), SWCharString());
@@ -226,14 +205,14 @@ TEST_F(RegistryFileTest, ConcurrentProcessesKeepEachOthersValues) {
     UserCompanyRegistry cache(u"Enterprise/CMSClusterMembers");
     for (int i = 0; i < kWrites; ++i) cache.WriteValue(Wide("@" + prefix + std::to_string(i)), u"h;");
   };
-  pid_t child = Spawn([&] {
+  ForkedChild child([&] {
     writeAll("child");
     return 0;
   });
   writeAll("parent");
-  int status = Wait(child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const ProcessEnd end = child.Wait();
+  ASSERT_TRUE(end.exitCode.has_value());
+  EXPECT_EQ(*end.exitCode, 0);
   EXPECT_EQ(UserCompanyRegistry(u"Enterprise/CMSClusterMembers").EnumValues().size(), 2u * kWrites);
 }
 
@@ -252,24 +231,24 @@ TEST(SRegistry, FileLocationsFollowTheEnvironment) {
   const char* saved[] = {"ZEP_REGISTRY_DIR", "HOME", "XDG_CONFIG_HOME"};
   std::vector<std::pair<std::string, bool>> old;
   for (const char* name : saved) {
-    const char* v = getenv(name);
+    const char* v = std::getenv(name);
     old.emplace_back(v ? v : "", v != nullptr);
   }
-  unsetenv("ZEP_REGISTRY_DIR");
-  unsetenv("XDG_CONFIG_HOME");
-  setenv("HOME", "/home/u", 1);
+  UnsetEnvironmentVariable("ZEP_REGISTRY_DIR");
+  UnsetEnvironmentVariable("XDG_CONFIG_HOME");
+  SetEnvironmentVariable("HOME", "/home/u");
   EXPECT_EQ(SRegistry::FilePath(SRegistryHive::Machine), "/etc/zep/registry.json");
   EXPECT_EQ(SRegistry::FilePath(SRegistryHive::User), "/home/u/.config/zep/registry.json");
-  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  SetEnvironmentVariable("XDG_CONFIG_HOME", "/cfg");
   EXPECT_EQ(SRegistry::FilePath(SRegistryHive::User), "/cfg/zep/registry.json");
-  setenv("ZEP_REGISTRY_DIR", "/reg", 1);
+  SetEnvironmentVariable("ZEP_REGISTRY_DIR", "/reg");
   EXPECT_EQ(SRegistry::FilePath(SRegistryHive::Machine), "/reg/machine.json");
   EXPECT_EQ(SRegistry::FilePath(SRegistryHive::User), "/reg/user.json");
   for (size_t i = 0; i < old.size(); ++i) {
     if (old[i].second)
-      setenv(saved[i], old[i].first.c_str(), 1);
+      SetEnvironmentVariable(saved[i], old[i].first);
     else
-      unsetenv(saved[i]);
+      UnsetEnvironmentVariable(saved[i]);
   }
 }
 
