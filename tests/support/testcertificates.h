@@ -21,7 +21,7 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
+#include <dunlib/system.h>
 
 namespace ZepTest {
 
@@ -32,7 +32,7 @@ class TestCertificates {
   TestCertificates() {
     static int counter = 0;
     dir_ = (std::filesystem::temp_directory_path() /
-            ("zep-certs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
+            ("zep-certs-" + std::to_string(Dunlib400::CSIProcess::GetCurrentProcessID()) + "-" + std::to_string(++counter)))
                .string();
     std::filesystem::create_directories(dir_);
     Write("pass.txt", std::string("  ") + kPassPhrase + "\n");
