@@ -43,9 +43,9 @@ class ServantObMgrTest : public testing::Test {
   }
   static void TearDownTestSuite() {
     boa_->destroy();
-    CORBA::release(boa_);
+    boa_ = CORBA::BOA::_nil();
     orb_->destroy();
-    CORBA::release(orb_);
+    orb_ = CORBA::ORB::_nil();
   }
 
   // A ready BOA object whose servant counts into `deletions`.
@@ -59,12 +59,9 @@ class ServantObMgrTest : public testing::Test {
     return CSmartRefCountPtr<ServantObMgr>(new ServantObMgr(orb_, handle));
   }
 
-  static CORBA::ORB_ptr orb_;
-  static CORBA::BOA_ptr boa_;
+  static inline CORBA::ORB_var orb_;
+  static inline CORBA::BOA_var boa_;
 };
-
-CORBA::ORB_ptr ServantObMgrTest::orb_ = CORBA::ORB::_nil();
-CORBA::BOA_ptr ServantObMgrTest::boa_ = CORBA::BOA::_nil();
 
 TEST_F(ServantObMgrTest, RemoveServiceTakesFirstEntryOfThatReference) {
   std::atomic<int> deletions{0};
