@@ -8,7 +8,7 @@
 
 using Zeplibhelper400::TrustDecider_impl;
 
-TEST(TrustDecider_impl, TrustsChainsEndingWithATrustedCertificate) {
+TEST(TrustDeciderImpl, TrustsChainsEndingWithATrustedCertificate) {
   ZepTest::TestCertificates certs;
   ASSERT_EQ(certs.error(), "");
   auto load = [&](const char* name) {
