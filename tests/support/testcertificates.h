@@ -2,7 +2,8 @@
 #define ZEPTEST_TESTCERTIFICATES_H
 
 // Certificates for SSL tests, made by the openssl command line in a fresh
-// folder below the system's temporary folder (removed by the destructor):
+// folder (mode 0700) below the system's temporary folder (removed by the
+// destructor):
 //
 //   ca.pem                    the trusted CA
 //   server.pem / server.key   signed by ca.pem; the key encrypted with the
@@ -35,6 +36,7 @@ class TestCertificates {
             ("zep-certs-" + std::to_string(Dunlib400::CSIProcess::GetCurrentProcessID()) + "-" + std::to_string(++counter)))
                .string();
     std::filesystem::create_directories(dir_);
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);  // keys and pass phrases inside
     Write("pass.txt", std::string("  ") + kPassPhrase + "\n");
     Write("wrongpass.txt", "not the phrase\n");
     MakeCa("ca", "Zep Test CA") && MakeCa("wrongca", "Zep Wrong CA") && MakeSigned("server", "ca") &&
