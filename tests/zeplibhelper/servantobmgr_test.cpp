@@ -111,7 +111,7 @@ TEST_F(ServantObMgrTest, ReleaseDisposesOfEveryObjectOfItsClientOnly) {
       b->add_service(mine);
       EXPECT_TRUE(a->remove_service(mine));
       EXPECT_TRUE(b->remove_service(mine));
-      CORBA::BOA::getBOA()->dispose(mine);
+      CORBA::BOA_var(CORBA::BOA::getBOA())->dispose(mine);
       a.reset();
       b.reset();
     });
