@@ -25,6 +25,7 @@
 //   h->setPropBit(CWireObject::ePropReadOnly);
 
 #include <cstdint>
+#include <string_view>
 
 #include <omniORB4/CORBA.h>
 
@@ -64,6 +65,18 @@ class TypeHolder : public Dunlib400::CRefCount {
   virtual int compareNoCase(const TypeHolder* p) const;
   // An estimate of the bytes the holder takes.
   virtual uint32_t getSize() const;
+
+  // The holder's element in the bag texts (wireob.h), in its class's
+  // version: the named form for the version 2 and 1 classes, the compact
+  // form otherwise. Flags written: (flag word | forceOn) & mask. An any
+  // writes nothing.
+  virtual void EncodeAndAppendToString(Dunlib400::SAsciiString& text, int32_t id, uint32_t mask,
+                                       uint32_t forceOn) const;
+  void EncodeAndAppendToString(Dunlib400::SAsciiString& text, int32_t id) const;
+  // The version-1 element tail: "," the flag word without bits 0-11 and-ed
+  // with mask, in signed decimal, "," the kind.
+  virtual void AppendStringFlagKind(Dunlib400::SWCharString& text, uint32_t mask) const;
+  void AppendStringFlagKind(Dunlib400::SWCharString& text) const;
 
   CORBA::TCKind getKind() const noexcept { return static_cast<CORBA::TCKind>(flags_ & BITMASK_KIND); }
   // Without the kind bits; with `withoutVersionDelta` also without bits 6-11.
@@ -115,6 +128,28 @@ class TypeHolder : public Dunlib400::CRefCount {
   // A version 3 holder of VT_I2, VT_I4, VT_R4, VT_R8, VT_BSTR, VT_BOOL,
   // VT_UI2 or VT_UI4, also by reference; null for other types.
   static Ptr CreateTypeHolder(const VARIANT& value);
+  // A nested-bag holder of a bag text: WireObjectHolderV2 for u 2,
+  // WireObjectHolderV1 below 2, WireObjectHolder otherwise.
+  static Ptr CreateTypeHolder(const Dunlib400::SAsciiString& bagText, UrlVersion u);
+  // A holder of class version u from one element of a compact or named text
+  // of version textVersion: the kind comes from the flags field, the value
+  // from the value field (a nested bag's text without its braces). Null for
+  // kind 0, a field that does not read, a value that does not convert.
+  static Ptr CreateTypeHolder(std::string_view value, std::string_view flags, UrlVersion u, UrlVersion textVersion);
+  // A holder of `kind` (63 or -1: a nested bag) from a decoded value text;
+  // string holders are version 3 whatever u is. Null when the text does not
+  // convert; the flag word is the kind alone.
+  static Ptr CreateTypeHolder(const Dunlib400::SWCharString& valueText, CORBA::TCKind kind, UrlVersion u,
+                              UrlVersion textVersion);
+
+  // The text fields of the compact form. Appends "," and the digits of w.
+  static void Int32uToBase64(Dunlib400::SAsciiString& text, uint32_t w);
+  // The word of a flags field (without its ","); 0 when it does not read
+  // (more than five digits, a character outside the alphabet).
+  static uint32_t Base64ToInt32u(std::string_view digits);
+  // The id of an id field of a text of textVersion (1, 2: a URL-encoded
+  // name; 3: the compact field); 0 when it does not read.
+  static int32_t DecodePropertyId(std::string_view field, UrlVersion textVersion);
 
   // The holder in `slot` (a bag's entry) ready to be changed: the same one
   // when the entry and the returned pointer are its only references, else a
@@ -135,6 +170,13 @@ class TypeHolder : public Dunlib400::CRefCount {
   void setKind(CORBA::TCKind kind);
   // Reports `expression` when `h` is not of `kind`; true when it is.
   static bool checkKind(const TypeHolder& h, CORBA::TCKind kind, const char* expression);
+  // Appends Int32uToBase64 of (flag word | forceOn) & mask.
+  void FlagsToBase64(Dunlib400::SAsciiString& text, uint32_t mask, uint32_t forceOn) const;
+  // Appends "&", the compact id field and, when withValue, "="; returns
+  // withValue. A dynamic id without a name gets an empty field (reported).
+  static bool EncodePropertyId(Dunlib400::SAsciiString& text, int32_t id, bool withValue);
+  // Appends "&", the URL-encoded name and "=" (an empty name, reported, when the id has none).
+  static void EncodePropertyId_V2(Dunlib400::SAsciiString& text, int32_t id);
   // The source of an assignment to `self`: `h` as a Holder (the class or a
   // subclass), null when it is `self` or of another class (another kind is
   // reported as `expression`). Its flag word is copied into `self` already.

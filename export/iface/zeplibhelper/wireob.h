@@ -1,8 +1,34 @@
 #ifndef ZEPLIBHELPER_WIREOB_H
 #define ZEPLIBHELPER_WIREOB_H
 
-// CWireObject: the property bag. This header declares, for now, its property
-// options and the process-wide property-id lookup.
+// CWireObject: the property bag, a reference-counted map from property id to
+// a shared TypeHolder, in ascending id order. It is the value of every info
+// object, server record and configuration set.
+//
+// Storage and sharing: keys are ids with bits 29 to 31 cleared; every entry
+// holds a non-null holder. Holders are shared between bags (copies, wire and
+// text conversions); a holder is changed in place only after GetWriteProp
+// has made it private to this bag (copy on write). A deletion marker
+// (MarkPropDeleted) is an empty wide string with only ePropDelete set; it is
+// an ordinary entry until a merge enacts it.
+//
+// Text forms (UrlVersion): 3 "3&<id>=<value>,<flags>...", 2 "2:<name>=...",
+// 1 "wireob01://<name>=<value>,<flags>,<kind>&...". The bag writes its own
+// version; the readers take any of the three. Texts come from peers: a
+// reader never reads past the text, bounds the nesting of bags
+// (kMaxBagNesting), and drops an element that does not read instead of
+// guessing at it.
+//
+// Thread safety: none of its own. Any number of threads may read one bag
+// while none changes it; a change needs the bag to itself (CPropWireObject is
+// the locked variant). Bags sharing holders may be used from different
+// threads at once; a nested bag kept as text is decoded once under its
+// holder's spin lock.
+//
+//   CSmartRefCountPtr<CWireObject> bag(new CWireObject(SAsciiString("3&3=abc,0P")));
+//   bag->MakeURLA();                                  // "3&3=abc,0P"
+//
+// The property-id lookup:
 //
 // Property ids (32-bit, signed):
 //   1 .. 0xFFFFFF          fixed: the rows of the property-name table; any
@@ -29,12 +55,43 @@
 //   CWireObject::LookupProperty(0x02000003, name);          // "SI_FILE3"
 
 #include <cstdint>
+#include <iosfwd>
+#include <string_view>
 
+#include <omniORB4/CORBA.h>
+#include <zepnames.h>
+
+#include <dunlib/containers.h>
+#include <dunlib/narrowstring.h>
+#include <dunlib/refcount.h>
 #include <dunlib/swcharstring.h>
+#include <zeplibhelper/plong.h>
+#include <zeplibhelper/typeholder.h>
 
 namespace Zeplibhelper400 {
 
-class CWireObject {
+// Property ids of a bag, ascending.
+class CPropList : public Dunlib400::SIArray<PLong> {
+ public:
+  CPropList() = default;
+  CPropList(const CPropList&) = default;
+  CPropList& operator=(const CPropList&) = default;
+  virtual ~CPropList() = default;
+
+  bool Find(int32_t id) const;
+};
+
+// A flag word and kind as the listing prints them: " (read-only dirty)".
+struct PrintPair {
+  uint32_t flags;
+  int32_t kind;
+};
+std::ostream& operator<<(std::ostream& out, PrintPair pair);
+
+// Byte-wise (strcmp) order of two ORB strings, so that they can be map keys.
+bool operator<(const CORBA::String_var& a, const CORBA::String_var& b);
+
+class CWireObject : public Dunlib400::CRefCount {
  public:
   // A property flag by its bit number; ePropNone selects no bit.
   enum EnumPropOptions {
@@ -54,7 +111,150 @@ class CWireObject {
     ePropReadOnly = 31
   };
 
-  class PropertyNameMap;
+  using HolderPtr = Dunlib400::CSmartRefCountPtr<TypeHolder>;
+  using ConstHolderPtr = Dunlib400::CSmartRefCountPtr<const TypeHolder>;
+  using IdSet = Dunlib400::SISet<int>;
+
+  // The exceptions of the bag accessors; catching PropError catches all four.
+  struct PropError {
+    PropError(int32_t id, const Dunlib400::SWCharString& name) : name(name), id(id) {}
+    Dunlib400::SWCharString name;
+    int32_t id;
+  };
+  struct PropNotFound : PropError {
+    using PropError::PropError;
+  };
+  struct WrongPropType : PropError {
+    WrongPropType(int32_t id, const Dunlib400::SWCharString& name, int32_t actualKind, int32_t expectedKind)
+        : PropError(id, name), actualKind(actualKind), expectedKind(expectedKind) {}
+    int32_t actualKind;
+    int32_t expectedKind;
+  };
+  struct ReadOnlyProperty : PropError {
+    using PropError::PropError;
+  };
+
+ private:
+  using PropMap = Dunlib400::SIMap<int32_t, HolderPtr>;
+
+ public:
+  // Walks the entries in ascending id order. It holds no reference: the bag
+  // must outlive it and no entry may be removed meanwhile.
+  class PropIterator {
+   public:
+    bool IsEnd() const noexcept { return current_ == end_; }
+    int32_t GetKey() const { return current_->first; }
+    ConstHolderPtr GetValue() const { return current_->second; }
+    const TypeHolder& operator*() const { return *current_->second; }
+    PropIterator& operator++();
+
+   private:
+    friend class CWireObject;
+    PropIterator(PropMap::const_iterator begin, PropMap::const_iterator end, bool skipDeleted);
+    void SkipDeleted();
+
+    PropMap::const_iterator current_;
+    PropMap::const_iterator end_;
+    bool skipDeleted_;
+  };
+
+  explicit CWireObject(TypeHolder::UrlVersion v = TypeHolder::URL_VERSION_3);
+  // The text constructors read any of the three forms; what does not read is
+  // left out, without a report to the caller.
+  CWireObject(const char16_t* text, TypeHolder::UrlVersion v);
+  CWireObject(const Dunlib400::SWCharString& text, TypeHolder::UrlVersion v);
+  explicit CWireObject(const Dunlib400::SAsciiString& text, TypeHolder::UrlVersion v = TypeHolder::URL_VERSION_3);
+  // Every property of src, shared when the versions are equal, converted
+  // otherwise; v 0 keeps src's version.
+  CWireObject(const CWireObject& src, TypeHolder::UrlVersion v = TypeHolder::URL_VERSION_0);
+  CWireObject& operator=(const CWireObject& src);
+  // Every property of seq (Set(seq, ePropNone, false)).
+  CWireObject(const ZEP_SeqProperty& seq, TypeHolder::UrlVersion v);
+
+  void SetUrlVersion(TypeHolder::UrlVersion v) noexcept { m_urlVersion = v; }
+  TypeHolder::UrlVersion GetUrlVersion() const noexcept { return m_urlVersion; }
+
+  // The object as a bag when it is one, else null.
+  static Dunlib400::CSmartRefCountPtr<CWireObject> SafeCast(Dunlib400::CRefCount* object);
+
+  // Reading a text (any form) into the bag: elements replace or add
+  // properties, the others stay. False for an empty text and for a text that
+  // breaks off in a way that leaves its meaning open; the elements read
+  // before stay in the bag. A wide text with a character outside 7-bit ASCII
+  // is no bag text: false, nothing read.
+  virtual bool Set(const Dunlib400::SAsciiString& text);
+  bool Set(const Dunlib400::SWCharString& text);
+  bool Set(const char16_t* text);
+
+  // Empties this bag, then takes src's properties selected by the masks
+  // (require 0 or shares a bit; exclude 0 or shares none) or by (o, b) (o
+  // ePropNone, or bit o differs from b).
+  void Set(const CWireObject& src, uint32_t require, uint32_t exclude);
+  void Set(const CWireObject& src, EnumPropOptions o, bool b);
+
+  // The wire form. A property travels as its name, its value as an any (a
+  // nested bag: its text in version v as a wstring) and its flag word
+  // without bits 0 to 11. Get takes the properties selected by (o, b) or by
+  // (require r, exclude x: bit x clear and r ePropNone or bit r set; x
+  // ePropNone takes nothing), in ascending id order; size = the sum of their
+  // holders' estimates; returns the number of elements. The short forms
+  // write version 2. A property whose id has no name is left out (reported).
+  int Get(ZEP_SeqProperty& seq, unsigned int& size, EnumPropOptions o, bool b, TypeHolder::UrlVersion v) const;
+  int Get(ZEP_SeqProperty& seq, unsigned int& size, EnumPropOptions r, EnumPropOptions x,
+          TypeHolder::UrlVersion v) const;
+  int Get(ZEP_SeqProperty& seq, EnumPropOptions o, bool b) const;
+  int Get(ZEP_SeqProperty& seq, EnumPropOptions r, EnumPropOptions x) const;
+  int GetNonReadOnlyProperties(ZEP_SeqProperty& seq) const;
+  // Adds or replaces one property. An element that gives no holder (an empty
+  // name, a nested bag whose text is not ASCII) is dropped and reported.
+  void Set(const ZEP_property& p);
+  // Empties the bag, then takes the elements selected by (o, b).
+  void Set(const ZEP_SeqProperty& seq, EnumPropOptions o, bool b);
+
+  // A hook for a derived bag that refuses merged properties; false here.
+  virtual bool PropertyMergeShouldFail(int32_t id, const ConstHolderPtr& value, uint32_t mask) const;
+
+  // 1 when an entry was removed, 0 when there was none.
+  virtual int RemovePropW(int32_t id);
+  int RemovePropW(const char16_t* name);
+  // Replaces the property (present or not) by a deletion marker.
+  virtual void MarkPropDeleted(int32_t id);
+  void MarkPropDeleted(const char16_t* name);
+  virtual void RemoveAll();
+
+  // The bag's text in its own version (exclude and require select by flag
+  // bits; a version-1 bag ignores them).
+  virtual Dunlib400::SWCharString MakeURLW() const;
+  virtual Dunlib400::SAsciiString MakeURLA(uint32_t exclude = 0, uint32_t require = 0) const;
+  // The dirty properties, without (Delta) or with their dirty bit. A
+  // version-1 bag writes its deltas in the named form "2:".
+  virtual Dunlib400::SAsciiString MakeURLADelta(uint32_t exclude = 0, uint32_t require = 0) const;
+  virtual Dunlib400::SAsciiString MakeURLADeltaKeepDirtyFlag(uint32_t exclude = 0, uint32_t require = 0) const;
+  // The text, in version v (2: the named form, any other: the compact one),
+  // of the properties with bit requireBit (ePropNone: any) and without bit
+  // excludeBit; ePropNone as excludeBit selects nothing. length = the text's
+  // length; returns length - 1, or 0 for the empty text.
+  int Get(Dunlib400::SAsciiString& text, uint32_t& length, EnumPropOptions requireBit, EnumPropOptions excludeBit,
+          TypeHolder::UrlVersion v) const;
+
+  virtual void GetPropertyIds(CPropList& ids) const;
+  PropIterator GetPropertyIterator() const;
+  PropIterator GetPropertyIteratorNoDeletes() const;
+  unsigned int GetCount() const noexcept { return static_cast<unsigned int>(m_props.size()); }
+
+  // An estimate of the bytes the bag and its values take.
+  virtual uint32_t GetTotalSize() const;
+
+  // GetPropW, then (includeDeleted) GetPropDeleted.
+  int GetPropWireProp(int32_t id, ConstHolderPtr& value, bool includeDeleted) const;
+  int isExistingPropName(int32_t id) const;
+  int isExistingPropName(const Dunlib400::SWCharStringCI& name) const;
+
+  // A listing, one line a property, nested bags indented by one tab more.
+  void Dump(std::ostream& out, int indent) const;
+  void Dump() const;
+  // The format with each "%NAME%" of a present property replaced by its text.
+  Dunlib400::SWCharString FormatPropString(const Dunlib400::SWCharStringCI& format) const;
 
   // The id of a name: numbered, "#n#" (n below 0x1000000, digits only), the
   // fixed table exactly, then without case, else a dynamic id (the same one
@@ -68,11 +268,62 @@ class CWireObject {
   static void InitializeStaticPropertyMap();
   static void TerminateStaticPropertyMap();
 
+  class PropertyNameMap;
+
+ protected:
+  ~CWireObject() override;
+
+  // 1 and value = the stored holder (shared) when present; 0, value untouched.
+  virtual int GetPropW(int32_t id, ConstHolderPtr& value) const;
+  virtual void SetPropW(int32_t id, const HolderPtr& value);
+  void SetPropW(int32_t id, const ConstHolderPtr& value);
+  // 0 when absent; else 1 and value = a holder only this bag and the caller share.
+  virtual int GetWriteProp(int32_t id, HolderPtr& value);
+  // A hook for a derived bag that keeps deleted properties aside; 0 here.
+  virtual int GetPropDeleted(int32_t id, ConstHolderPtr& value) const;
+  static bool IsPropWritable(const HolderPtr& value);
+  void MakePropWritable(int32_t id, HolderPtr& value);
+
+  // The compact or named text of the selected properties, appended; the
+  // header digit of the bag's version comes before the first element.
+  virtual void EncodeAndAppendToString(Dunlib400::SAsciiString& text, uint32_t mask, uint32_t exclude,
+                                       uint32_t require, const IdSet& excludedIds) const;
+  void EncodeAndAppendToString(Dunlib400::SAsciiString& text, const IdSet& excludedIds) const;
+  virtual void EncodeAndAppendToString_V1(Dunlib400::SWCharString& text, uint32_t mask,
+                                          const IdSet& excludedIds) const;
+  static void EncodeInitializeString(Dunlib400::SAsciiString& text, TypeHolder::UrlVersion v);
+  static void EncodeAllocateString(Dunlib400::SAsciiString& text, unsigned int count);
+  static void EncodeAllocateString(Dunlib400::SWCharString& text, unsigned int count);
+  // Reads a version-1 text.
+  bool Decode_V1(std::string_view text);
+
+  // The leading decimal number of text (leading blanks and a sign allowed;
+  // out-of-range values saturate); 0 when there is none.
+  static int32_t strToLongW(const Dunlib400::SWCharString& text);
+  // An unsigned decimal (0 to 4294967295); reports and leaves value when the text is not one.
+  static void strToUlW(const Dunlib400::SWCharString& text, unsigned int& value);
+
  private:
+  friend class WireObjectHolder;
+
+  // The compact or named text of the selected properties in `version`.
+  void AppendText(Dunlib400::SAsciiString& text, TypeHolder::UrlVersion version, uint32_t mask, uint32_t exclude,
+                  uint32_t require, const IdSet& excludedIds) const;
+  void DumpLevel(std::ostream& out, int indent) const;
+  template <class Take>
+  int GetWire(ZEP_SeqProperty& seq, unsigned int* size, TypeHolder::UrlVersion v, Take&& take) const;
+  bool SetFromText(std::string_view text);
+  bool SetCompact(std::string_view text, TypeHolder::UrlVersion textVersion);
+  template <class Take>
+  void CopyFrom(const CWireObject& src, Take&& take);
+
   // Both run only while the table is filled, under its locks.
   static void InitializeStaticNumProps(PropertyNameMap* table, const Dunlib400::SWCharStringCI& prefix,
                                        int32_t index);
   static void AddToMaps(PropertyNameMap* table, const char16_t* tcharName, const char16_t* wideName, int32_t id);
+
+  PropMap m_props;
+  TypeHolder::UrlVersion m_urlVersion;
 };
 
 }  // namespace Zeplibhelper400

@@ -8,6 +8,7 @@
 #include <dunlib/szepstring.h>
 
 #include "assertreport.h"
+#include "wireobjectholder_copy.h"
 
 namespace Zeplibhelper400 {
 
@@ -82,6 +83,7 @@ Ptr TypeHolder::CreateTypeHolder(const char* value) {
 }
 
 Ptr TypeHolder::CreateTypeHolder(const TypeHolder& h, UrlVersion u) {
+  if (h.getKind() == tcPropBag) return detail::CopyBagHolder(h, u);
   // u 1 and 2 choose the older classes; 0, 3 and any other the version 3 class.
   const UrlVersion classVersion = (u == URL_VERSION_1 || u == URL_VERSION_2) ? u : URL_VERSION_3;
   const UrlVersion integerVersion = classVersion == URL_VERSION_1 ? URL_VERSION_2 : classVersion;

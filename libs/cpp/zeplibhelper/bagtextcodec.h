@@ -1,0 +1,46 @@
+#ifndef ZEPLIBHELPER_BAGTEXTCODEC_H
+#define ZEPLIBHELPER_BAGTEXTCODEC_H
+
+// The small fields of the bag texts: the 64-digit alphabet, the flags field
+// ("," and 2 to 5 digits) and the property-id field of the compact form.
+//
+// The readers accept exactly what the writers can produce, so that a text from
+// a peer either reads as the writer meant it or gives no value at all:
+//  - a flags field has at most 5 digits, each of the alphabet;
+//  - a numeric id field has at most 4 number digits; "." and "0<p>" mark the
+//    numbered ids (prefix p from 1 to 15), "_" a property name;
+//  - a name must URL-decode and must not be empty.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <dunlib/narrowstring.h>
+
+namespace Zeplibhelper400::detail {
+
+inline constexpr std::string_view kBase64Digits =
+    "0123456789?@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// The value of one alphabet digit; nullopt for any other character.
+std::optional<uint32_t> Base64DigitValue(char c) noexcept;
+
+// Appends "," and the digits of `word` (bits 12 and 13 are never written).
+void AppendFlagsField(Dunlib400::SAsciiString& text, uint32_t word);
+// The word of a flags field without its ","; the empty field reads as 0.
+std::optional<uint32_t> ParseFlagsField(std::string_view digits) noexcept;
+
+// Appends the compact id field of `id` (bits 29 to 31 ignored). False, with
+// nothing appended, for a dynamic id that has no name in this process.
+bool AppendPropertyIdField(Dunlib400::SAsciiString& text, int32_t id);
+// Appends the URL-encoded name of `id` (the named form). False, with nothing
+// appended, when the id has no name.
+bool AppendPropertyNameField(Dunlib400::SAsciiString& text, int32_t id);
+
+// The id of an id field in a text of version `textVersion` (1 or 2: a name;
+// 3: the compact field). nullopt when the field does not read.
+std::optional<int32_t> ParsePropertyIdField(std::string_view field, int textVersion);
+
+}  // namespace Zeplibhelper400::detail
+
+#endif

@@ -1,0 +1,151 @@
+// Reading the three text forms into a bag.
+
+#include <zeplibhelper/wireob.h>
+
+#include <string>
+
+#include <dunlib/namevaluepairs.h>
+#include <dunlib/stringconv.h>
+
+#include "assertreport.h"
+#include "bagnesting.h"
+#include "bagtextcodec.h"
+#include "bagtextscanner.h"
+
+namespace Zeplibhelper400 {
+
+using Dunlib400::CNameValuePairs;
+using Dunlib400::SAsciiString;
+using Dunlib400::SWCharString;
+using Dunlib400::SWCharStringCI;
+using detail::ScanOutcome;
+using detail::ScanResult;
+
+namespace {
+
+constexpr uint32_t kBagFlag = 0x08000000;
+constexpr const char* kWrongParameters = "Error: Wrong number of parameters in URL ";
+
+// A wide text as a bag text: every form is 7-bit ASCII, so any other
+// character makes it no bag text at all.
+bool Narrow(std::u16string_view wide, SAsciiString& text) {
+  std::string& out = text.modify();
+  out.reserve(wide.size());
+  for (char16_t c : wide) {
+    if (c > 0x7F) return false;
+    out += static_cast<char>(c);
+  }
+  return true;
+}
+
+void ReportWrongParameters() { ZEP_REPORT_ASSERTION("false", kWrongParameters); }
+
+// The flag word of a version-1 element: the signed decimal the writer
+// prints (an unsigned one is taken too).
+std::optional<uint32_t> WideFlags(std::u16string_view text) {
+  int64_t value = 0;
+  if (!Dunlib400::SWCharStringConv::FromString(text, value) || value < INT32_MIN || value > UINT32_MAX)
+    return std::nullopt;
+  return static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+bool CWireObject::Set(const SAsciiString& text) { return SetFromText(text.view()); }
+
+bool CWireObject::Set(const SWCharString& text) {
+  SAsciiString narrow;
+  return Narrow(text.view(), narrow) && Set(narrow);
+}
+
+bool CWireObject::Set(const char16_t* text) { return Set(SWCharString(text)); }
+
+bool CWireObject::SetFromText(std::string_view text) {
+  if (text.empty()) return false;
+  detail::BagNestingGuard guard;
+  if (!guard.ok()) return false;
+  switch (text.front()) {
+    case '3': return SetCompact(text, TypeHolder::URL_VERSION_3);
+    case '2': return SetCompact(text, TypeHolder::URL_VERSION_2);
+    default: return Decode_V1(text);
+  }
+}
+
+bool CWireObject::SetCompact(std::string_view text, TypeHolder::UrlVersion textVersion) {
+  auto take = [&](const detail::CompactElement& element) {
+    // A nested value is a bag's and a bag's value is nested; nothing deeper than the bound.
+    const uint32_t flags = TypeHolder::Base64ToInt32u(element.flags);
+    if (element.tooDeep || element.nested != ((flags & kBagFlag) != 0)) return false;
+    HolderPtr holder = TypeHolder::CreateTypeHolder(element.value, element.flags, m_urlVersion, textVersion);
+    if (!holder) return false;
+    const std::optional<int32_t> id = detail::ParsePropertyIdField(element.id, textVersion);
+    if (!id) return false;
+    SetPropW(*id, holder);
+    return true;
+  };
+  const ScanResult result = detail::ScanCompactText(text, take);
+  switch (result.outcome) {
+    case ScanOutcome::Complete:
+      return true;
+    case ScanOutcome::Truncated:
+      ZEP_REPORT_ASSERTION("state == foundValue", std::to_string(result.state) + ":");
+      ReportWrongParameters();
+      return true;
+    case ScanOutcome::LastElementFailed:
+    case ScanOutcome::ElementFailed:
+      ZEP_REPORT_ASSERTION("false", "Out of memory or unknown type to create!");
+      return false;
+    case ScanOutcome::Malformed:
+      break;
+  }
+  ReportWrongParameters();
+  return false;
+}
+
+bool CWireObject::Decode_V1(std::string_view text) {
+  auto take = [&](const detail::WideElement& element) {
+    SWCharString name, value, flagsText, kindText;
+    if (!CNameValuePairs::URLStrDecode(element.name, name) || name.isEmpty() ||
+        !CNameValuePairs::URLStrDecode(element.value, value) ||
+        !CNameValuePairs::URLStrDecode(element.flags, flagsText) ||
+        !CNameValuePairs::URLStrDecode(element.kind, kindText))
+      return false;
+    const std::optional<uint32_t> flags = WideFlags(flagsText.view());
+    uint32_t kind = 0;
+    if (!Dunlib400::SWCharStringConv::FromString(kindText.view(), kind)) {
+      ZEP_REPORT_ASSERTION("SWCharStringConv::FromString( str, value )");
+      return false;
+    }
+    if (!flags) return false;
+    if (*flags & kBagFlag) kind = 63;
+    HolderPtr holder = TypeHolder::CreateTypeHolder(value, static_cast<CORBA::TCKind>(kind), m_urlVersion,
+                                                    TypeHolder::URL_VERSION_1);
+    if (!holder) return false;
+    const int32_t id = LookupProperty(SWCharStringCI(name));
+    if (id == 0) return false;
+    holder->setFlag(static_cast<int32_t>(*flags));
+    SetPropW(id, holder);
+    return true;
+  };
+  const ScanResult result = detail::ScanWideText(text, take);
+  switch (result.outcome) {
+    case ScanOutcome::Complete:
+      return true;
+    case ScanOutcome::Truncated:
+      ZEP_REPORT_ASSERTION("state == foundFlag");
+      ReportWrongParameters();
+      return true;
+    case ScanOutcome::ElementFailed:
+      ZEP_REPORT_ASSERTION("false", "Out of memory or unknown TypeHolder to create!");
+      return false;
+    case ScanOutcome::LastElementFailed:
+      ZEP_REPORT_ASSERTION("false", "Out of memory or unknown type to create!");
+      return false;
+    case ScanOutcome::Malformed:
+      break;
+  }
+  ReportWrongParameters();
+  return false;
+}
+
+}  // namespace Zeplibhelper400

@@ -1,0 +1,118 @@
+// CWireObject on the wire: to and from ZEP_SeqProperty.
+
+#include <zeplibhelper/wireob.h>
+
+#include <dunlib/szepstring.h>
+
+#include "assertreport.h"
+#include "propselect.h"
+
+namespace Zeplibhelper400 {
+
+using Dunlib400::SAsciiString;
+using Dunlib400::SWCharString;
+using Dunlib400::SWCharStringCI;
+
+namespace {
+
+constexpr uint32_t kNotOnTheWire = 0xFFF;  // kind and version delta
+constexpr uint32_t kKindMask = 0x3F;
+constexpr uint32_t kBagFlag = 0x08000000;
+
+
+// A nested bag's text from the wire; false when it is not ASCII, as no bag text is.
+bool BagTextOf(const CORBA::Any& value, SAsciiString& text) {
+  const CORBA::WChar* wide = nullptr;
+  if (!(value >>= wide) || !wide) return true;
+  std::string& out = text.modify();
+  for (const CORBA::WChar* c = wide; *c; ++c) {
+    if (*c < 0 || *c > 0x7F) return false;
+    out += static_cast<char>(*c);
+  }
+  return true;
+}
+
+}  // namespace
+
+CWireObject::CWireObject(const ZEP_SeqProperty& seq, TypeHolder::UrlVersion v) : CWireObject(v) {
+  Set(seq, ePropNone, false);
+}
+
+template <class Take>
+int CWireObject::GetWire(ZEP_SeqProperty& seq, unsigned int* size, TypeHolder::UrlVersion v, Take&& take) const {
+  seq.length(static_cast<CORBA::ULong>(m_props.size()));
+  if (size) *size = 0;
+  CORBA::ULong written = 0;
+  for (const auto& [id, holder] : m_props) {
+    if (!take(holder->getFlag(false))) continue;
+    SWCharStringCI name;
+    if (!LookupProperty(id, name)) {
+      ZEP_REPORT_ASSERTION("CWireObject::LookupProperty(iter.GetKey(),name)");
+      continue;
+    }
+    if (size) *size += holder->getSize();
+    ZEP_property& element = seq[written++];
+    element.value = CORBA::Any();
+    holder->ToAny(element.value, v);
+    element.name = Dunlib400::SZEPString(name).wchar();
+    element.flag = static_cast<CORBA::Long>(holder->getFlag(false) & ~kNotOnTheWire);
+  }
+  seq.length(written);
+  return static_cast<int>(written);
+}
+
+int CWireObject::Get(ZEP_SeqProperty& seq, unsigned int& size, EnumPropOptions o, bool b,
+                     TypeHolder::UrlVersion v) const {
+  return GetWire(seq, &size, v, [&](uint32_t flags) { return o == ePropNone || detail::PropBitSet(flags, o) != b; });
+}
+
+int CWireObject::Get(ZEP_SeqProperty& seq, unsigned int& size, EnumPropOptions r, EnumPropOptions x,
+                     TypeHolder::UrlVersion v) const {
+  if (x == ePropNone) {
+    seq.length(0);
+    return 0;
+  }
+  return GetWire(seq, &size, v,
+                 [&](uint32_t flags) { return !detail::PropBitSet(flags, x) && (r == ePropNone || detail::PropBitSet(flags, r)); });
+}
+
+int CWireObject::Get(ZEP_SeqProperty& seq, EnumPropOptions o, bool b) const {
+  unsigned int size = 0;
+  return Get(seq, size, o, b, TypeHolder::URL_VERSION_2);
+}
+
+int CWireObject::Get(ZEP_SeqProperty& seq, EnumPropOptions r, EnumPropOptions x) const {
+  unsigned int size = 0;
+  return Get(seq, size, r, x, TypeHolder::URL_VERSION_2);
+}
+
+int CWireObject::GetNonReadOnlyProperties(ZEP_SeqProperty& seq) const { return Get(seq, ePropReadOnly, true); }
+
+void CWireObject::Set(const ZEP_property& p) {
+  const uint32_t flag = static_cast<uint32_t>(p.flag);
+  HolderPtr holder;
+  if (flag & kBagFlag) {
+    SAsciiString text;
+    if (BagTextOf(p.value, text)) holder = TypeHolder::CreateTypeHolder(text, m_urlVersion);
+  } else {
+    holder = TypeHolder::CreateTypeHolder(p.value);
+  }
+  const SWCharString name = p.name.in() ? Dunlib400::SZEPString::FromWire(p.name.in()) : SWCharString();
+  if (!holder || name.isEmpty()) {
+    ZEP_REPORT_ASSERTION("prop != NULL");
+    return;
+  }
+  if (flag & kKindMask) ZEP_REPORT_ASSERTION("(newFlag & BITMASK_KIND) == 0");
+  holder->setFlag(static_cast<int32_t>(flag & ~kKindMask));
+  SetPropW(LookupProperty(SWCharStringCI(name)), holder);
+}
+
+void CWireObject::Set(const ZEP_SeqProperty& seq, EnumPropOptions o, bool b) {
+  RemoveAll();
+  for (CORBA::ULong i = 0; i < seq.length(); ++i) {
+    const ZEP_property& element = seq[i];
+    if (o == ePropNone || detail::PropBitSet(static_cast<uint32_t>(element.flag), o) != b) Set(element);
+  }
+}
+
+}  // namespace Zeplibhelper400
