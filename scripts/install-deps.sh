@@ -7,6 +7,7 @@ packages=(
   libomniorb4-dev omniidl omniorb-nameserver libomnithread4-dev
   libssl-dev openssl nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev gperf
+  rapidjson-dev libprotobuf-dev protobuf-compiler
   clang-14
 )
 

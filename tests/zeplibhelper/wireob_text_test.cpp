@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 #include <support/bagtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <typeinfo>
-
-#include <dunlib/namevaluepairs.h>
 
 using namespace Zeplibhelper400;
 using namespace bagtest;
@@ -290,6 +289,7 @@ TEST(CWireObject, RefusesMalformedTexts) {
       {"3&12345=1,03", false, 0},           // five id digits
       {"3&12345=1,03&3=a,0P", true, 1},
       {"3&0=1,03", false, 0},               // prefix marker without its digit
+      {"3&=1,03", false, 0},                // no id: id 0 names no property
       {"3&3=1,0$3", false, 0},              // flags digit outside the alphabet
       {"3&3=1,000003", false, 0},           // six flags digits
       {"3&3=%zz,0P", false, 0},             // malformed escape
@@ -326,19 +326,21 @@ TEST(CWireObject, BoundsTheNestingOfTexts) {
   BagPtr deep = NewBag();
   EXPECT_FALSE(deep->Set(SAsciiString(nested(100))));
   EXPECT_EQ(deep->GetCount(), 0u);
-  // Deep text inside a wide form, where braces do not count, stops as well.
-  std::string wide = "3&3=x,0P";
-  for (int i = 0; i < 200; ++i) {
-    SWCharString encoded = Dunlib400::CNameValuePairs::URLStrEncode(std::u16string(wide.begin(), wide.end()));
-    std::string narrow;
-    encoded.copyTo(narrow);
-    wide = "wireob01://SI_TABLE=" + narrow + ",134217728,63";
-    if (wide.size() > 200000) break;
+  // Bags nested deeper than any text may carry: the walks stop at the bound.
+  BagPtr top = NewBag();
+  BagPtr level = top;
+  for (int i = 0; i < 1000; ++i) {
+    BagPtr next = NewBag();
+    level->PutBag(4, next);
+    level = next;
   }
-  BagPtr wideBag = ReadBag(wide.c_str());
   std::ostringstream listing;
-  wideBag->Dump(listing, 0);
-  EXPECT_GT(wideBag->GetTotalSize(), 32u);
+  top->Dump(listing, 0);
+  const std::string lines = listing.str();
+  EXPECT_LT(std::count(lines.begin(), lines.end(), '\n'), 200);
+  EXPECT_GT(top->GetTotalSize(), 32u);
+  BagPtr converted(new TestBag(*top, V2));
+  EXPECT_EQ(converted->GetCount(), 1u);
 }
 
 TEST(CWireObject, RoundTripsEveryKindThroughEveryForm) {

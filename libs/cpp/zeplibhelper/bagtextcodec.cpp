@@ -100,6 +100,7 @@ std::optional<uint32_t> ParseFlagsField(std::string_view digits) noexcept {
 
 bool AppendPropertyIdField(SAsciiString& text, int32_t id) {
   const uint32_t m = static_cast<uint32_t>(id) & kIdMask;
+  if (m == 0) return false;
   if (m >= kDynamicFirst) {
     SWCharStringCI name;
     if (!NameOf(id, name)) return false;
@@ -122,14 +123,24 @@ bool AppendPropertyIdField(SAsciiString& text, int32_t id) {
 
 bool AppendPropertyNameField(SAsciiString& text, int32_t id) {
   SWCharStringCI name;
-  if (!NameOf(id, name)) return false;
+  if ((static_cast<uint32_t>(id) & kIdMask) == 0 || !NameOf(id, name)) return false;
   CNameValuePairs::URLStrEncodeAppend(text, name.view());
+  return true;
+}
+
+bool NarrowBagText(std::u16string_view wide, SAsciiString& text) {
+  std::string& out = text.modify();
+  out.reserve(wide.size());
+  for (char16_t c : wide) {
+    if (c > 0x7F) return false;
+    out += static_cast<char>(c);
+  }
   return true;
 }
 
 std::optional<int32_t> ParsePropertyIdField(std::string_view field, int textVersion) {
   if (textVersion < 3) return LookupEncodedName(field);
-  if (field.empty()) return 0;
+  if (field.empty()) return std::nullopt;
   std::optional<uint32_t> number;
   uint32_t prefix = 0;
   switch (field.front()) {

@@ -9,7 +9,8 @@
 //  - a flags field has at most 5 digits, each of the alphabet;
 //  - a numeric id field has at most 4 number digits; "." and "0<p>" mark the
 //    numbered ids (prefix p from 1 to 15), "_" a property name;
-//  - a name must URL-decode and must not be empty.
+//  - a name must URL-decode and must not be empty;
+//  - id 0 names no property: it is neither written nor read.
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,10 @@ bool AppendPropertyIdField(Dunlib400::SAsciiString& text, int32_t id);
 // Appends the URL-encoded name of `id` (the named form). False, with nothing
 // appended, when the id has no name.
 bool AppendPropertyNameField(Dunlib400::SAsciiString& text, int32_t id);
+
+// A wide text as a bag text. False for a character outside 7-bit ASCII,
+// which no form holds (narrowing it would forge separators).
+bool NarrowBagText(std::u16string_view wide, Dunlib400::SAsciiString& text);
 
 // The id of an id field in a text of version `textVersion` (1 or 2: a name;
 // 3: the compact field). nullopt when the field does not read.

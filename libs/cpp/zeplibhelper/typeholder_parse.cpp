@@ -65,18 +65,6 @@ Ptr RealHolder(View text, TypeHolder::UrlVersion u, TypeHolder::UrlVersion textV
   return read ? TypeHolder::CreateTypeHolder(value, u) : Ptr();
 }
 
-// A wide text as a bag text; false for a character outside 7-bit ASCII,
-// which no form of the bag texts holds.
-bool NarrowBagText(std::u16string_view wide, SAsciiString& text) {
-  std::string& out = text.modify();
-  out.reserve(wide.size());
-  for (char16_t c : wide) {
-    if (c > 0x7F) return false;
-    out += static_cast<char>(c);
-  }
-  return true;
-}
-
 Ptr MakeBagHolder(const SAsciiString& text, TypeHolder::UrlVersion u) {
   try {
     if (u == TypeHolder::URL_VERSION_2) return Ptr(new WireObjectHolderV2(text));
@@ -144,7 +132,7 @@ Ptr TypeHolder::CreateTypeHolder(const SWCharString& valueText, CORBA::TCKind ki
     case 63:
     case -1: {
       SAsciiString bagText;
-      if (!NarrowBagText(text, bagText)) return Ptr();
+      if (!detail::NarrowBagText(text, bagText)) return Ptr();
       return MakeBagHolder(bagText, u);
     }
     default: ReportInvalidKind(number); return Ptr();

@@ -23,7 +23,6 @@ using Dunlib400::SWCharStringCI;
 namespace {
 
 constexpr int32_t kIdMask = 0x1FFFFFFF;
-constexpr uint32_t kKindMask = 0x3F;
 constexpr uint32_t kDeleteFlag = 0x04000000;
 
 int32_t Key(int32_t id) { return id & kIdMask; }

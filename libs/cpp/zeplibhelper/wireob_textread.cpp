@@ -24,21 +24,32 @@ using detail::ScanResult;
 namespace {
 
 constexpr uint32_t kBagFlag = 0x08000000;
+constexpr uint32_t kKindMask = 0x3F;
 constexpr const char* kWrongParameters = "Error: Wrong number of parameters in URL ";
 
-// A wide text as a bag text: every form is 7-bit ASCII, so any other
-// character makes it no bag text at all.
-bool Narrow(std::u16string_view wide, SAsciiString& text) {
-  std::string& out = text.modify();
-  out.reserve(wide.size());
-  for (char16_t c : wide) {
-    if (c > 0x7F) return false;
-    out += static_cast<char>(c);
-  }
-  return true;
-}
-
 void ReportWrongParameters() { ZEP_REPORT_ASSERTION("false", kWrongParameters); }
+
+// The reader's result for the way its scan ended, with the reports.
+bool ResultOf(const ScanResult& result, std::string_view truncatedCheck, const std::string& truncatedState) {
+  switch (result.outcome) {
+    case ScanOutcome::Complete:
+      return true;
+    case ScanOutcome::Truncated:
+      ZEP_REPORT_ASSERTION(truncatedCheck, truncatedState);
+      ReportWrongParameters();
+      return true;
+    case ScanOutcome::ElementFailed:
+      ZEP_REPORT_ASSERTION("false", "Out of memory or unknown TypeHolder to create!");
+      return false;
+    case ScanOutcome::LastElementFailed:
+      ZEP_REPORT_ASSERTION("false", "Out of memory or unknown type to create!");
+      return false;
+    case ScanOutcome::Malformed:
+      break;
+  }
+  ReportWrongParameters();
+  return false;
+}
 
 // The flag word of a version-1 element: the signed decimal the writer
 // prints (an unsigned one is taken too).
@@ -55,7 +66,7 @@ bool CWireObject::Set(const SAsciiString& text) { return SetFromText(text.view()
 
 bool CWireObject::Set(const SWCharString& text) {
   SAsciiString narrow;
-  return Narrow(text.view(), narrow) && Set(narrow);
+  return detail::NarrowBagText(text.view(), narrow) && Set(narrow);
 }
 
 bool CWireObject::Set(const char16_t* text) { return Set(SWCharString(text)); }
@@ -75,7 +86,8 @@ bool CWireObject::SetCompact(std::string_view text, TypeHolder::UrlVersion textV
   auto take = [&](const detail::CompactElement& element) {
     // A nested value is a bag's and a bag's value is nested; nothing deeper than the bound.
     const uint32_t flags = TypeHolder::Base64ToInt32u(element.flags);
-    if (element.tooDeep || element.nested != ((flags & kBagFlag) != 0)) return false;
+    const bool bag = (flags & kBagFlag) != 0 || (flags & kKindMask) == TypeHolder::tcPropBag;
+    if (element.tooDeep || element.nested != bag) return false;
     HolderPtr holder = TypeHolder::CreateTypeHolder(element.value, element.flags, m_urlVersion, textVersion);
     if (!holder) return false;
     const std::optional<int32_t> id = detail::ParsePropertyIdField(element.id, textVersion);
@@ -84,22 +96,7 @@ bool CWireObject::SetCompact(std::string_view text, TypeHolder::UrlVersion textV
     return true;
   };
   const ScanResult result = detail::ScanCompactText(text, take);
-  switch (result.outcome) {
-    case ScanOutcome::Complete:
-      return true;
-    case ScanOutcome::Truncated:
-      ZEP_REPORT_ASSERTION("state == foundValue", std::to_string(result.state) + ":");
-      ReportWrongParameters();
-      return true;
-    case ScanOutcome::LastElementFailed:
-    case ScanOutcome::ElementFailed:
-      ZEP_REPORT_ASSERTION("false", "Out of memory or unknown type to create!");
-      return false;
-    case ScanOutcome::Malformed:
-      break;
-  }
-  ReportWrongParameters();
-  return false;
+  return ResultOf(result, "state == foundValue", std::to_string(result.state) + ":");
 }
 
 bool CWireObject::Decode_V1(std::string_view text) {
@@ -127,25 +124,7 @@ bool CWireObject::Decode_V1(std::string_view text) {
     SetPropW(id, holder);
     return true;
   };
-  const ScanResult result = detail::ScanWideText(text, take);
-  switch (result.outcome) {
-    case ScanOutcome::Complete:
-      return true;
-    case ScanOutcome::Truncated:
-      ZEP_REPORT_ASSERTION("state == foundFlag");
-      ReportWrongParameters();
-      return true;
-    case ScanOutcome::ElementFailed:
-      ZEP_REPORT_ASSERTION("false", "Out of memory or unknown TypeHolder to create!");
-      return false;
-    case ScanOutcome::LastElementFailed:
-      ZEP_REPORT_ASSERTION("false", "Out of memory or unknown type to create!");
-      return false;
-    case ScanOutcome::Malformed:
-      break;
-  }
-  ReportWrongParameters();
-  return false;
+  return ResultOf(detail::ScanWideText(text, take), "state == foundFlag", std::string());
 }
 
 }  // namespace Zeplibhelper400
