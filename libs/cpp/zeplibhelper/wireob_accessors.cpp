@@ -8,6 +8,7 @@
 #include <dunlib/oledate.h>
 #include <zeplibhelper/wireobjectholder.h>
 
+#include "bagtextcodec.h"
 #include "wireob_accessors.h"
 
 namespace Zeplibhelper400 {
@@ -70,21 +71,6 @@ double ConvertDate(double date, const STimeZone& from, const STimeZone& to) {
 }
 
 }  // namespace
-
-namespace detail {
-
-bool NarrowBagText(std::u16string_view wide, SAsciiString& text) {
-  std::string narrow;
-  narrow.reserve(wide.size());
-  for (char16_t c : wide) {
-    if (c > 0x7F) return false;
-    narrow += static_cast<char>(c);
-  }
-  text = SAsciiString(std::move(narrow));
-  return true;
-}
-
-}  // namespace detail
 
 SWCharString detail::SetterMessage(int32_t id, std::u16string_view message, int16_t kind) {
   SWCharStringCI name;
