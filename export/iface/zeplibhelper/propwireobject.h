@@ -21,15 +21,16 @@
 //
 // Thread safety: every operation on values, flags, the child map and the
 // dirty state holds this bag's lock, except the member operations other than
-// RemoveMember (they chain locked calls), GetMemberProp, MarkParentDirty,
-// the time zone, parent and mapped-bag accessors, and the encoding step of
-// MakeFullURLA/W. Lock order: dirty marking climbs (a child's lock held
-// while its parent's is taken); RemoveChildReferences, RemoveAll and
-// UpdateUrlProps descend (parent before child): never run a climbing and a
-// descending operation on one tree from two threads at once. A VARIANT or
-// flag read that falls back to the mapped bag takes its lock while holding
-// this one. CopyProperty's source and the encodings' child bags are read
-// without their locks: they must not change meanwhile.
+// RemoveMember (they chain locked calls), GetMemberProp, the time zone,
+// parent and mapped-bag accessors, and the encoding step of MakeFullURLA/W.
+// Lock order: a child's lock before its parent's. Dirty marking climbs with
+// the child's lock held while the parent's is taken; the descending
+// operations (RemoveChildReferences, RemoveAll, UpdateUrlProps) release a
+// bag's lock before they visit its children, so climbing and descending may
+// run on one tree from different threads. A VARIANT or flag read that falls
+// back to the mapped bag takes its lock while holding this one (a mapped bag
+// must not be an ancestor). CopyProperty's source and the encodings' child
+// bags are read without their locks: they must not change meanwhile.
 //
 //   CTopLevelPropWireObjectPtr row(new CPropWireObject());
 //   row->SetProperty(3, SWCharString(u"Report"));        // dirty
@@ -200,8 +201,12 @@ class CPropWireObject : public CWireObject {
   bool InMemberRange(int32_t n, int32_t& count) const;
   int32_t MemberId(int32_t n) const;
   bool CopyFrom(int32_t id, const Dunlib400::CSmartRefCountPtr<const CWireObject>& source, const VARIANT* special);
+  using ChildMap = Dunlib400::SIMap<int32_t, Ptr>;
+  // Empties the child map under the lock; the children are detached after it is released.
+  ChildMap TakeChildren();
+  static void DetachChildren(const ChildMap& children);
 
-  Dunlib400::SIMap<int32_t, Ptr> m_children;
+  ChildMap m_children;
   Ptr m_parent;
   int32_t m_parentPropId = 0;
   Dunlib400::STimeZone m_zone;

@@ -114,10 +114,8 @@ CPropWireObject::CPropWireObject(const CPropWireObject& other)
 CPropWireObject::~CPropWireObject() = default;
 
 void CPropWireObject::RemoveAll() {
+  DetachChildren(TakeChildren());
   CS_Lock hold(m_lock);
-  Ptr parent = m_parent;
-  RemoveChildReferences();
-  m_parent = parent;
   CWireObject::RemoveAll();
 }
 
@@ -281,6 +279,8 @@ bool CPropWireObject::CleanupDirtyProperty(int32_t id) {
 }
 
 void CPropWireObject::MarkParentDirty(int32_t id) {
+  // Climbing: this bag's lock, then its parent's (the only order in which two are held).
+  CS_Lock hold(m_lock);
   if (!m_parent) return;
   m_parent->MarkPropertyDirty(m_parentPropId);
   m_parent->MarkParentDirty(id);
@@ -298,14 +298,21 @@ void CPropWireObject::CleanupDirtyProperties() {
 }
 
 void CPropWireObject::UpdateUrlProps() {
-  CS_Lock hold(m_lock);
-  for (const auto& [id, child] : m_children) {
-    ConstHolderPtr h;
-    if (!GetPropW(id, h)) {
-      Dunlib400::SAssert("propwireob", __LINE__, "FALSE");
-      continue;
+  // The children are visited after this bag's lock is released: a descent
+  // never holds a parent's lock while it takes a child's.
+  Dunlib400::SIArray<Ptr> changed;
+  {
+    CS_Lock hold(m_lock);
+    for (const auto& [id, child] : m_children) {
+      ConstHolderPtr h;
+      if (!GetPropW(id, h)) {
+        Dunlib400::SAssert("propwireob", __LINE__, "FALSE");
+        continue;
+      }
+      if (Has(*h, kDirtyFlag)) changed.push_back(child);
     }
-    if (!Has(*h, kDirtyFlag)) continue;
+  }
+  for (const Ptr& child : changed) {
     child->CleanupDirtyProperties();
     child->UpdateUrlProps();
   }
@@ -378,11 +385,24 @@ bool CPropWireObject::IsPropertyBagCreated(const SWCharStringCI& name, Ptr& bag)
   return IsPropertyBagCreated(LookupProperty(name), bag);
 }
 
-void CPropWireObject::RemoveChildReferences() {
+CPropWireObject::ChildMap CPropWireObject::TakeChildren() {
   CS_Lock hold(m_lock);
-  for (const auto& entry : m_children) entry.second->RemoveChildReferences();
-  m_children.clear();
-  m_parent.reset();
+  ChildMap children;
+  children.swap(m_children);
+  return children;
+}
+
+void CPropWireObject::DetachChildren(const ChildMap& children) {
+  for (const auto& entry : children) entry.second->RemoveChildReferences();
+}
+
+void CPropWireObject::RemoveChildReferences() {
+  ChildMap children = TakeChildren();
+  {
+    CS_Lock hold(m_lock);
+    m_parent.reset();
+  }
+  DetachChildren(children);
 }
 
 // --- copies, removal and renaming
