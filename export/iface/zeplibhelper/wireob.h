@@ -62,6 +62,7 @@
 #include <zepnames.h>
 
 #include <dunlib/containers.h>
+#include <dunlib/datetime.h>
 #include <dunlib/narrowstring.h>
 #include <dunlib/refcount.h>
 #include <dunlib/swcharstring.h>
@@ -256,6 +257,145 @@ class CWireObject : public Dunlib400::CRefCount {
   // The format with each "%NAME%" of a present property replaced by its text.
   Dunlib400::SWCharString FormatPropString(const Dunlib400::SWCharStringCI& format) const;
 
+  // --- Typed accessors, merges and deltas.
+  //
+  // Scalar getters: 1 and the value when the property holds the holder class
+  // asked for (its text variants included); 0 with the outputs untouched when
+  // it is absent (no report) or of another class (reported). `flags`, when
+  // given, receives the flag word without the kind bits on success.
+  // Date-times are doubles with ePropDateTime holding an OLE date in UTC;
+  // kNoDate stands for "no date" (the empty SDateTime).
+  //
+  // Setters: 1 on success, 0 (reported, bag unchanged) for a read-only
+  // property or a holder of another class; an absent property is created
+  // (version 3 holder). The flags given replace bits 6-31 of the flag word;
+  // their kind bits must be 0. The by-name forms look the name up first (an
+  // unknown name gets a dynamic id for the process's life).
+  //
+  // Nested bags: GetPropBag and SetPropBag hand out counted references that
+  // stay valid when the property is replaced or removed; they throw
+  // PropNotFound, WrongPropType, ReadOnlyProperty or PropError.
+  static constexpr double kNoDate = -2147483648.0;
+
+  int GetPropLong(int32_t id, int32_t& v, int32_t* flags = nullptr) const;
+  int GetPropInt64(int32_t id, int64_t& v, int32_t* flags = nullptr) const;
+  int GetPropShort(int32_t id, int16_t& v, int32_t* flags = nullptr) const;
+  int GetPropDouble(int32_t id, double& v, int32_t* flags = nullptr) const;
+  int GetPropDateTime(int32_t id, Dunlib400::SDateTime& v, int32_t* flags = nullptr) const;
+  int GetPropBoolean(int32_t id, int& v, int32_t* flags = nullptr) const;
+  // Any holder's text; a date-time as "yyyy-MM-dd HH:mm:ss" in local time,
+  // a nested bag as its text. Flags written whenever the property exists.
+  int GetPropString(int32_t id, Dunlib400::SWCharString& v, int32_t* flags = nullptr) const;
+  int GetPropAny(int32_t id, CORBA::Any& v, int32_t* flags = nullptr) const;
+  // A date-time gives VT_DATE, expressed in `zone` when one is given.
+  int GetPropVARIANT(int32_t id, VARIANT& v, int32_t* flags = nullptr,
+                     const Dunlib400::STimeZone* zone = nullptr) const;
+  int GetPropURLString(int32_t id, Dunlib400::SAsciiString& v, int32_t* flags = nullptr) const;
+
+  int isStringProp(int32_t id) const;
+  int isLongProp(int32_t id) const;
+  int isBoolProp(int32_t id) const;
+  int isDateTimeProp(int32_t id) const;
+  int isBagProp(int32_t id) const;
+
+  int SetPropLong(int32_t id, int32_t v, int32_t flags);
+  int SetPropInt64(int32_t id, int64_t v, int32_t flags);
+  int SetPropShort(int32_t id, int16_t v, int32_t flags);
+  int SetPropDouble(int32_t id, const double& v, int32_t flags);
+  // An empty date-time is stored as kNoDate.
+  int SetPropDateTime(int32_t id, const Dunlib400::SDateTime& v, int32_t flags);
+  int SetPropBoolean(int32_t id, int v, int32_t flags);
+  // The flags are stored as given. With ePropBag the text is a nested bag's
+  // (read for a new property; kept as undecoded text for an existing bag).
+  int SetPropString(int32_t id, const Dunlib400::SWCharString& v, int32_t flags);
+  int SetPropString(int32_t id, const char16_t* v, int32_t flags);
+  // The text of a nested bag; stored with ePropBag.
+  int SetPropURLString(int32_t id, const Dunlib400::SAsciiString& text, int32_t flags);
+  int SetPropAny(int32_t id, const CORBA::Any& v, int32_t flags);
+  // VT_DATE (also by reference) becomes a date-time, read in `zone` when given.
+  int SetPropVARIANT(int32_t id, const VARIANT& v, int32_t flags, const Dunlib400::STimeZone* zone = nullptr);
+  int SetPropWireProp(int32_t id, const TypeHolder& v);
+
+  Dunlib400::CSmartRefCountPtr<const CWireObject> GetPropBag(int32_t id) const;
+  // The nested bag ready for change, created empty when absent; flags other
+  // than 0 replace the property's flags (ePropBag kept).
+  Dunlib400::CSmartRefCountPtr<CWireObject> SetPropBag(int32_t id, int32_t flags);
+
+  Dunlib400::CSmartRefCountPtr<const CWireObject> GetPropBag(const char16_t* name) const;
+  int GetPropString(const char16_t* name, Dunlib400::SWCharString& v, int32_t* flags = nullptr) const;
+  int GetPropLong(const char16_t* name, int32_t& v, int32_t* flags = nullptr) const;
+  int GetPropInt64(const char16_t* name, int64_t& v, int32_t* flags = nullptr) const;
+  int GetPropShort(const char16_t* name, int16_t& v, int32_t* flags = nullptr) const;
+  int GetPropDouble(const char16_t* name, double& v, int32_t* flags = nullptr) const;
+  int GetPropDateTime(const char16_t* name, Dunlib400::SDateTime& v, int32_t* flags = nullptr) const;
+  int GetPropBoolean(const char16_t* name, int& v, int32_t* flags = nullptr) const;
+  Dunlib400::CSmartRefCountPtr<CWireObject> SetPropBag(const char16_t* name, int32_t flags);
+  int SetPropString(const char16_t* name, const char16_t* v, int32_t flags);
+  int SetPropLong(const char16_t* name, int32_t v, int32_t flags);
+  int SetPropInt64(const char16_t* name, int64_t v, int32_t flags);
+  int SetPropShort(const char16_t* name, int16_t v, int32_t flags);
+  int SetPropDouble(const char16_t* name, const double& v, int32_t flags);
+  int SetPropDateTime(const char16_t* name, const Dunlib400::SDateTime& v, int32_t flags);
+  int SetPropBoolean(const char16_t* name, int v, int32_t flags);
+  int SetPropAny(const char16_t* name, const CORBA::Any& v, int32_t flags);
+  int isStringProp(const char16_t* name) const;
+  int isBoolProp(const char16_t* name) const;
+  int isLongProp(const char16_t* name) const;
+  int isDateTimeProp(const char16_t* name) const;
+  int isBagProp(const char16_t* name) const;
+
+  int GetPropAny(const Dunlib400::SWCharStringCI& name, CORBA::Any& v, int32_t* flags = nullptr) const;
+  int GetPropVARIANT(const Dunlib400::SWCharStringCI& name, VARIANT& v, int32_t* flags = nullptr,
+                     const Dunlib400::STimeZone* zone = nullptr) const;
+  int SetPropString(const Dunlib400::SWCharStringCI& name, const Dunlib400::SWCharString& v, int32_t flags);
+  int SetPropString(const Dunlib400::SWCharStringCI& name, const char16_t* v, int32_t flags);
+  int SetPropVARIANT(const Dunlib400::SWCharStringCI& name, const VARIANT& v, int32_t flags,
+                     const Dunlib400::STimeZone* zone = nullptr);
+  int SetPropLong(Dunlib400::SWCharStringCI name, int32_t v, int32_t flags);
+  int SetPropInt64(Dunlib400::SWCharStringCI name, int64_t v, int32_t flags);
+
+  // Merges this bag into dest, in ascending id order: ids in `excluded` are
+  // skipped; ids dest's PropertyMergeShouldFail refuses go into `failed`
+  // (stopOnFail ends the merge there); with enactDeletes a deletion marker
+  // removes dest's property; with recurse nested bags present on both sides
+  // are merged property by property; everything else replaces dest's
+  // property, sharing the holder. No transaction: an early end keeps what
+  // was merged. Throws what SetPropBag throws for a nested merge.
+  virtual void MergeObjectTo(CWireObject* dest, const IdSet& excluded, bool enactDeletes, bool recurse,
+                             uint32_t mask, IdSet& failed, bool stopOnFail) const;
+  // delta into target, enacting deletion markers and recursing.
+  static void ApplyDelta(CWireObject& target, const CWireObject& delta, const IdSet& excluded);
+  // src into target, copying markers as values and recursing.
+  static void AppendWireObject(CWireObject& target, const CWireObject& src);
+  int CopyProp(int32_t id, const Dunlib400::CSmartRefCountPtr<const CWireObject>& src, bool restoreDeletes);
+  int UpdateProp(int32_t id, const CWireObject& src);
+  // src's properties; an empty string only where this bag lacks the id. Returns 1.
+  int Append(const CWireObject& src);
+  // The delta keeps its ids and takes src's current values; an id src no
+  // longer has gains ePropDelete.
+  static void UpdateDelta(const CWireObject& src, CWireObject& delta);
+  // Removes from delta what delta2 lists (nested bags property by property;
+  // a nested delta left empty goes too).
+  static void DeltaSubtract(CWireObject& delta, const CWireObject& delta2);
+
+ protected:
+  // "Property Name: <name>[ Property Kind: <kind>] msg: <message>".
+  static Dunlib400::SWCharString BuildAssertMSG(int32_t id, const Dunlib400::SWCharString& message, int16_t kind);
+  // One property of src into this bag; 1 when src had it, else 0.
+  int MergeWireProp(int32_t id, const Dunlib400::CSmartRefCountPtr<const CWireObject>& src, bool enactDeletes,
+                    bool restoreDeletes);
+  // The existing nested-bag property id shares bag from now on; 1 on success.
+  int UpdateExistingPropertyBag(int32_t id, const Dunlib400::CSmartRefCountPtr<CWireObject>& bag);
+
+ private:
+  friend bool UnsetPropBitBag(CWireObject& bag, int32_t id, int16_t bit);
+  template <class Holder, class Value>
+  int SetScalar(int32_t id, Value v, int32_t flags, const char16_t* setter, const char16_t* holderName);
+  // The stored nested-bag holder of id, created empty when absent; null when none can be made.
+  HolderPtr WritableBagHolder(int32_t id);
+
+ public:
+
   // The id of a name: numbered, "#n#" (n below 0x1000000, digits only), the
   // fixed table exactly, then without case, else a dynamic id (the same one
   // for every letter case of the name). 0 when no table can be built.
@@ -325,6 +465,11 @@ class CWireObject : public Dunlib400::CRefCount {
   PropMap m_props;
   TypeHolder::UrlVersion m_urlVersion;
 };
+
+// Makes sure id holds a nested bag (created empty when absent) and clears
+// flag bit `bit` (16-31; 0 clears none) on it. False for a read-only
+// property or one that is no nested bag.
+bool UnsetPropBitBag(CWireObject& bag, int32_t id, int16_t bit);
 
 }  // namespace Zeplibhelper400
 
