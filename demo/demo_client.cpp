@@ -1,66 +1,199 @@
-// The sample client: from the IOR of a server factory it asks the factory for
-// its "InfoStore" service, runs one query, prints the info objects that come
-// back, and asks the server to stop.
+// The sample client: the road of one request, as far as the library takes it
+// today.
+//   1. The ORB starts through the library's stages (demostartup.h).
+//   2. Discovery: the server's discovery listener names the factory of the
+//      kind "APSClassFactory" (GetIOR); the factory's addresses are read out
+//      of its IOR (ParseIOR).
+//   3. The factory hands out its "InfoStore" service; one query answers info
+//      objects, whose properties are read as property bags (CWireObject),
+//      one of them also through its version-3 text.
+//   4. A query the InfoStore refuses: its zep_abuse becomes the error model's
+//      GenericClientException, a code and a list of messages.
+//   5. The server is asked to stop.
 //
-//   demo_client <factory IOR> [ORB options]
+//   demo_client <discovery host:port> [start-up options] [ORB options]
 
+#include <iomanip>
 #include <iostream>
+#include <list>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include <dunlib/csisocket.h>
+#include <dunlib/refcount.h>
 #include <dunlib/szepstring.h>
 #include <implservnames.h>
 #include <zepinames.h>
+#include <zeplibhelper/exceptionmapping.h>
+#include <zeplibhelper/genericclientexception.h>
+#include <zeplibhelper/getior.h>
+#include <zeplibhelper/parseior.h>
+#include <zeplibhelper/propertynames.h>
+#include <zeplibhelper/servicenames.h>
+#include <zeplibhelper/wireob.h>
+
+#include "demostartup.h"
 
 namespace {
 
+using Dunlib400::CSISocket;
+using Dunlib400::CSmartRefCountPtr;
+using Dunlib400::SWCharString;
 using Dunlib400::SZEPString;
+using Zeplibhelper400::CWireObject;
+using Zeplibhelper400::GenericClientException;
+using Zeplibhelper400::TypeHolder;
 
-// Wide wire text as UTF-8 for the terminal.
-std::string Text(const CORBA::WChar* wide) {
-  return wide ? SZEPString(SZEPString::FromWire(wide)).narrow() : std::string();
+using Bag = CSmartRefCountPtr<CWireObject>;
+
+constexpr const char* kServerKind = "APSClassFactory";
+constexpr const wchar_t* kQuery = L"SELECT SI_ID, SI_NAME, SI_DESCRIPTION FROM KX_INFOOBJECTS";
+constexpr const wchar_t* kRefusedQuery = L"SELECT SI_ID FROM KX_NOSUCHTABLE";
+
+std::string Narrow(const SWCharString& text) {
+  std::string narrow;
+  text.copyTo(narrow);
+  return narrow;
 }
 
-std::string ValueText(const CORBA_Any& value) {
-  const CORBA::WChar* text = nullptr;
-  if (value >>= text) return Text(text);
-  CORBA::Long number = 0;
-  if (value >>= number) return std::to_string(number);
-  return "(other type)";
-}
+std::string Narrow(const CORBA::WChar* wide) { return wide ? SZEPString(SZEPString::FromWire(wide)).narrow() : ""; }
 
-void PrintObjects(const ZEP_ZEPi_InfoWireObjects& objects) {
-  for (CORBA::ULong i = 0; i < objects.length(); ++i) {
-    const ZEP_ZEPi_info_wire_ob& ob = objects[i];
-    std::cout << "  " << ob.uid << " \"" << Text(ob.name) << "\" (type " << ob.objType
-              << ", parent " << ob.parentId << ")\n";
-    for (CORBA::ULong p = 0; p < ob.propBag.length(); ++p)
-      std::cout << "      " << Text(ob.propBag[p].name) << " = " << ValueText(ob.propBag[p].value)
-                << "\n";
+// The factory that discovery found.
+struct Discovered {
+  std::string ior;
+  std::string name;
+};
+
+std::optional<Discovered> Discover(const std::string& host, int32_t port) {
+  std::vector<char> ior(Zeplibhelper400::GETIOR_MAX_IOR_LENGTH + 1);
+  std::vector<char> name(Zeplibhelper400::GETIOR_MAX_NAME_LENGTH + 1);
+  auto iorLength = static_cast<uint32_t>(ior.size());
+  auto nameLength = static_cast<uint32_t>(name.size());
+  const int result = GetIOR(host.c_str(), port, kServerKind, ior.data(), &iorLength, name.data(), &nameLength);
+  if (result != GETIOR_OK) {
+    std::cerr << "demo_client: discovery at " << host << ":" << port << " failed (GetIOR " << result << ")\n";
+    return std::nullopt;
   }
+  return Discovered{ior.data(), name.data()};
 }
 
-int Run(CORBA::ORB_ptr orb, const char* ior) {
-  CORBA::Object_var object = orb->string_to_object(ior);
+const char* FamilyText(int32_t family) {
+  if (family == CSISocket::FAMILY_IPV4) return " (IPv4)";
+  if (family == CSISocket::FAMILY_IPV6) return " (IPv6)";
+  return "";
+}
+
+void PrintAddresses(const std::string& ior) {
+  std::list<CSISocket::Address> addresses;
+  Zeplibhelper400::ParseIOR(ior.c_str(), addresses);
+  for (const CSISocket::Address& address : addresses)
+    std::cout << "  factory address " << address.host.c_str() << ":" << address.port << FamilyText(address.family)
+              << "\n";
+}
+
+// The property's value as text; "-" when the bag has none.
+std::string PropText(const CWireObject& bag, int32_t id) {
+  CWireObject::ConstHolderPtr value;
+  SWCharString text;
+  if (!bag.GetPropWireProp(id, value, false) || !value->ToString(text)) return "-";
+  return Narrow(text);
+}
+
+// Each info object's property sequence as a bag.
+std::vector<Bag> ToBags(const ZEP_ZEPi_InfoWireObjects& objects) {
+  std::vector<Bag> bags;
+  for (CORBA::ULong i = 0; i < objects.length(); ++i)
+    bags.emplace_back(new CWireObject(objects[i].propBag, TypeHolder::URL_VERSION_3));
+  return bags;
+}
+
+void PrintBags(const std::vector<Bag>& bags) {
+  // Properties are read by id; the table maps the names to them.
+  const int32_t idId = CWireObject::LookupProperty(Zeplibhelper400::WP_SI_ID_W);
+  const int32_t nameId = CWireObject::LookupProperty(Zeplibhelper400::WP_SI_NAME_W);
+  const int32_t descriptionId = CWireObject::LookupProperty(Zeplibhelper400::WP_SI_DESCRIPTION_W);
+  std::cout << "  property ids: SI_ID " << idId << ", SI_NAME " << nameId << ", SI_DESCRIPTION " << descriptionId
+            << "\n";
+  for (const Bag& bag : bags)
+    std::cout << "  " << std::setw(2) << PropText(*bag, idId) << " " << std::left << std::setw(16)
+              << PropText(*bag, nameId) << std::right << " " << PropText(*bag, descriptionId) << "\n";
+}
+
+// One bag as its version-3 text, and that text read back into a new bag.
+bool ShowText(const CWireObject& bag) {
+  const int32_t nameId = CWireObject::LookupProperty(Zeplibhelper400::WP_SI_NAME_W);
+  const Dunlib400::SAsciiString text = bag.MakeURLA();
+  std::cout << "bag of \"" << PropText(bag, nameId) << "\" as text: " << text.c_str() << "\n";
+  const Bag copy(new CWireObject(text));
+  const bool same = copy->MakeURLA() == text;
+  std::cout << "  read back: " << copy->GetCount() << " properties, SI_NAME \"" << PropText(*copy, nameId)
+            << "\", same text: " << (same ? "yes" : "no") << "\n";
+  return same;
+}
+
+std::string Hex(int32_t code) {
+  std::ostringstream text;
+  text << "0x" << std::hex << std::uppercase << static_cast<uint32_t>(code);
+  return text.str();
+}
+
+// The error model's view of a failure: its code and each message's text.
+void PrintException(const GenericClientException& e) {
+  std::cout << "  code " << Hex(e.get_ErrorCode()) << "\n";
+  std::istringstream messages(Narrow(e.get_Reason()));
+  for (std::string line; std::getline(messages, line);) std::cout << "  message: " << line << "\n";
+}
+
+// True when the InfoStore refused the query with a zep_abuse.
+bool RunRefusedQuery(ZEP_ZEPi_InfoStore_ptr store) {
+  std::cout << "query \"" << Narrow(kRefusedQuery) << "\":\n";
+  ZEP_ZEPi_InfoWireObjects_var objects;
+  try {
+    store->query(0, kRefusedQuery, objects.out());
+  } catch (const ZEP_zep_abuse& a) {
+    GenericClientException e;
+    Zeplibhelper400::MapServerException(a, ZEP_HERE, e);
+    PrintException(e);
+    return true;
+  }
+  std::cout << "  answered, but the sample server refuses it\n";
+  return false;
+}
+
+int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port) {
+  const std::optional<Discovered> found = Discover(host, port);
+  if (!found) return 1;
+  std::cout << "discovery at " << host << ":" << port << ": factory \"" << found->name << "\" of kind \""
+            << kServerKind << "\"\n";
+  PrintAddresses(found->ior);
+
+  CORBA::Object_var object = orb->string_to_object(found->ior.c_str());
   ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
   if (CORBA::is_nil(factory)) {
     std::cerr << "demo_client: the IOR is not a server factory\n";
     return 1;
   }
   CORBA::WString_var version = factory->versionInfo();
-  std::cout << "factory: " << Text(version) << "\n";
+  std::cout << "factory: " << Narrow(version) << "\n";
 
-  CORBA::Object_var service = factory->newService(L"InfoStore", L"");
+  const SZEPString serviceName(std::u16string_view(Zeplibhelper400::NativeChar_Services::ZEPi_IInfoStore));
+  CORBA::Object_var service = factory->newService(serviceName.wchar(), L"");
   ZEP_ZEPi_InfoStore_var store = ZEP_ZEPi_InfoStore::_narrow(service);
   if (CORBA::is_nil(store)) {
     std::cerr << "demo_client: the factory's InfoStore is not an InfoStore\n";
     return 1;
   }
 
-  const wchar_t* queryText = L"SELECT SI_ID, SI_NAME, SI_DESCRIPTION FROM KX_INFOOBJECTS";
   ZEP_ZEPi_InfoWireObjects_var objects;
-  CORBA::Long found = store->query(0, queryText, objects.out());
-  std::cout << "query \"" << Text(queryText) << "\": " << found << " objects\n";
-  PrintObjects(objects.in());
+  const CORBA::Long count = store->query(0, kQuery, objects.out());
+  std::cout << "query \"" << Narrow(kQuery) << "\": " << count << " objects\n";
+  const std::vector<Bag> bags = ToBags(objects.in());
+  PrintBags(bags);
+  const bool textReadsBack = !bags.empty() && ShowText(*bags.back());
+  const bool refused = RunRefusedQuery(store);
 
   store->free();
   try {
@@ -70,33 +203,39 @@ int Run(CORBA::ORB_ptr orb, const char* ior) {
     // run_demo.sh checks that the server itself ended cleanly.
   }
   std::cout << "server asked to stop\n";
-  return 0;
+  return textReadsBack && refused ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: demo_client <factory IOR> [ORB options]\n";
+  SWCharString hostText;
+  int32_t port = 0;
+  SWCharString address;
+  if (argc < 2 || !address.copyFrom(argv[1]) || !CSISocket::splitNamePort(address, hostText, port)) {
+    std::cerr << "usage: demo_client <discovery host:port> [start-up options] [ORB options]\n";
     return 2;
   }
+  ZepDemo::UtilityScope utilities;
+  CWireObject::InitializeStaticPropertyMap();
+  ZepDemo::DemoOrb orb;
+  int result = 1;
   try {
-    // Every call gives up after 10 s; a typed reference is trusted without
-    // asking the server first.
-    const char* options[][2] = {{"clientCallTimeOutPeriod", "10000"},
-                                {"verifyObjectExistsAndType", "0"},
-                                {nullptr, nullptr}};
-    CORBA::ORB_var orb = CORBA::ORB_init(argc, argv, "omniORB4", options);
-    int result = Run(orb, argv[1]);
-    orb->destroy();
-    return result;
+    orb = ZepDemo::StartOrb(argc, argv, Zeplibhelper400::OCI_Config::ServerType_Client);
+  } catch (...) {
+    std::cerr << "demo_client: start-up failed: " << ZepDemo::StartupFailureText() << "\n";
+  }
+  try {
+    if (!CORBA::is_nil(orb.orb)) result = Run(orb.orb, Narrow(hostText), port < 0 ? 0 : port);
   } catch (const ImplServ_YORVFactory::connection_failure& e) {
-    std::cerr << "demo_client: the factory refused: " << Text(e.reason) << "\n";
-  } catch (const ZEP_zep_abuse& e) {
-    std::cerr << "demo_client: the InfoStore refused, code " << e.errCode << ": "
-              << Text(e.details) << "\n";
+    std::cerr << "demo_client: the factory refused: " << Narrow(e.reason) << "\n";
+  } catch (const CORBA::SystemException& e) {
+    std::cerr << "demo_client: " << e._name() << "\n";
+    PrintException(GenericClientException(e));
   } catch (const CORBA::Exception& e) {
     std::cerr << "demo_client: " << e._name() << "\n";
   }
-  return 1;
+  ZepDemo::StopOrb(orb);
+  CWireObject::TerminateStaticPropertyMap();
+  return result;
 }

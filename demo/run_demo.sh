@@ -1,33 +1,47 @@
 #!/usr/bin/env bash
-# Runs the demo programs of a build: starts demo_server on 127.0.0.1, reads the
-# factory's IOR from its first line of output, runs demo_client against it and
-# waits for the server to stop. Ends within about 30 s whatever happens, and
-# ends only the server it started.
+# Runs the demo programs of a build: starts demo_server on 127.0.0.1, reads
+# the address of its discovery listener from its first line of output, runs
+# demo_client against it and waits for the server to stop. Ends within about
+# 45 s whatever happens, and ends only the server it started.
+#
+# Both programs use a scratch folder for the registry (ZEP_REGISTRY_DIR) and
+# the event log (ZEP_EVENTLOG), removed at the end, so the demo touches no
+# system file; their message texts come from demo/resources.
 #
 #   demo/run_demo.sh <folder of demo_server and demo_client>
 set -euo pipefail
 
 bin_dir=${1:?usage: run_demo.sh <bin folder>}
-wait_seconds=20
+demo_dir=$(cd "$(dirname "$0")" && pwd)
+wait_seconds=15
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/zep-demo.XXXXXX")
+mkdir "$scratch/registry"
+export ZEP_REGISTRY_DIR=$scratch/registry
+export ZEP_EVENTLOG=$scratch/events.log
+export ZEP_RESOURCE_DIR=$demo_dir/resources
 
 # The server's output comes through a pipe on descriptor 3; $! is its PID.
 exec 3< <(exec "$bin_dir/demo_server")
 server_pid=$!
-stop_server() {
+finish() {
   if kill -0 "$server_pid" 2>/dev/null; then
     echo "demo: stopping the server (PID $server_pid)" >&2
     kill "$server_pid" 2>/dev/null || true
   fi
+  rm -rf "$scratch"
 }
-trap stop_server EXIT
+trap finish EXIT
 
-if ! read -r -t "$wait_seconds" -u 3 ior; then
-  echo "demo: the server printed no IOR within $wait_seconds s" >&2
+# "discovery listener on 127.0.0.1:<port>"
+if ! read -r -t "$wait_seconds" -u 3 line || [[ $line != "discovery listener on "* ]]; then
+  echo "demo: the server named no discovery listener within $wait_seconds s" >&2
   exit 1
 fi
-echo "demo: server started (PID $server_pid)"
+discovery=${line##* }
+echo "demo: server started (PID $server_pid), discovery listener on $discovery"
 
-timeout "$wait_seconds" "$bin_dir/demo_client" "$ior"
+timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery"
 
 # The client asked the server to stop: its output ends when it exits.
 deadline=$((SECONDS + wait_seconds))

@@ -1,9 +1,27 @@
 #include "sampleinfostore.h"
 
+#include <algorithm>
+#include <cwctype>
 #include <iterator>
+#include <string>
+#include <string_view>
+
+#include <dunlib/szepstring.h>
+#include <zeplibhelper/abuse.h>
 
 namespace ZepDemo {
 namespace {
+
+// The table every query of the sample repository must name.
+constexpr std::wstring_view kSampleTable = L"KX_INFOOBJECTS";
+// The longest table name a refusal quotes.
+constexpr size_t kMaxQuotedTable = 64;
+
+// The server's error numbers and the texts of their messages (demo/resources).
+constexpr int16_t kErrorNoSuchTable = 10;
+constexpr int32_t kMessageNoSuchTable = 90001;
+constexpr int16_t kErrorFixedObjects = 11;
+constexpr int32_t kMessageFixedObjects = 90002;
 
 struct SampleObject {
   uint32_t uid;
@@ -45,23 +63,52 @@ ZEP_ZEPi_info_wire_ob ToWire(const SampleObject& sample) {
   ob.objType = sample.objType;
   ob.options = 0;
   ob.lastTimeStamp = 0;
-  ob.propBag.length(2);
+  ob.propBag.length(3);
   ob.propBag[0] = StringProperty(L"SI_DESCRIPTION", sample.description);
   ob.propBag[1] = LongProperty(L"SI_ID", static_cast<int32_t>(sample.uid));
+  ob.propBag[2] = StringProperty(L"SI_NAME", sample.name);
   return ob;
 }
 
+// abuse throws from its constructor; the throw in front tells the compiler.
 [[noreturn]] void RaiseNotSupported() {
-  ZEP_zep_abuse abuse;
-  abuse.errCode = 1;
-  abuse.details = L"The sample repository holds fixed objects only";
-  throw abuse;
+  throw Zeplibhelper400::abuse(__FILE__, kErrorFixedObjects, nullptr, kMessageFixedObjects, nullptr, nullptr,
+                               nullptr, nullptr);
+}
+
+std::wstring Upper(std::wstring_view text) {
+  std::wstring upper(text);
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  return upper;
+}
+
+// The word after the last " FROM " of the query, at most kMaxQuotedTable
+// characters of it; empty when there is none.
+std::wstring TableOf(const CORBA::WChar* queryText) {
+  const std::wstring query = Upper(queryText ? queryText : L"");
+  const std::wstring_view from = L" FROM ";
+  const size_t at = query.rfind(from);
+  if (at == std::wstring::npos) return std::wstring();
+  const size_t start = query.find_first_not_of(L' ', at + from.size());
+  if (start == std::wstring::npos) return std::wstring();
+  const size_t end = query.find(L' ', start);
+  return query.substr(start, std::min(end - start, kMaxQuotedTable));
+}
+
+// zep_abuse with the message "no table %1" when the query names another table.
+void CheckTable(const CORBA::WChar* queryText) {
+  const std::wstring table = TableOf(queryText);
+  if (table == kSampleTable) return;
+  const Dunlib400::SWCharString quoted = Dunlib400::SZEPString::FromWire(table);
+  throw Zeplibhelper400::abuse(__FILE__, kErrorNoSuchTable, nullptr, kMessageNoSuchTable, quoted.c_str(), nullptr,
+                               nullptr, nullptr);
 }
 
 }  // namespace
 
-CORBA::Long SampleInfoStore::query(CORBA::Long /*flags*/, const CORBA::WChar* /*queryText*/,
+CORBA::Long SampleInfoStore::query(CORBA::Long /*flags*/, const CORBA::WChar* queryText,
                                    ZEP_ZEPi_InfoWireObjects_out objects) {
+  CheckTable(queryText);
   ZEP_ZEPi_InfoWireObjects_var result = new ZEP_ZEPi_InfoWireObjects;
   result->length(static_cast<CORBA::ULong>(std::size(kSampleObjects)));
   CORBA::ULong index = 0;

@@ -1,9 +1,11 @@
 #ifndef ZEPDEMO_SAMPLEINFOSTORE_H
 #define ZEPDEMO_SAMPLEINFOSTORE_H
 
-// A repository service with a handful of fixed info objects: every query
-// answers all of them. Only query and free do anything; the other operations
-// raise zep_abuse, since the sample holds nothing to commit or listen to.
+// A repository service with a handful of fixed info objects: a query on the
+// table KX_INFOOBJECTS answers all of them; a query naming any other table
+// raises zep_abuse (error 10, message 90001 with the table's name). Only
+// query and free do anything; the other operations raise zep_abuse (error
+// 11, message 90002), since the sample holds nothing to commit or listen to.
 
 #include <zepinames.h>
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo: installs what is missing, builds the sample server and client
-# (default preset) and runs one request's road: client -> server factory ->
-# InfoStore query -> stop. Ends by itself.
+# (default preset) and runs one request's road: ORB start-up -> discovery of
+# the server factory over TCP -> InfoStore query read as property bags ->
+# a refused query through the error model -> stop. Ends by itself.
 #
 #   scripts/demo.sh
 set -euo pipefail

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The demo as a smoke test: runs run_demo.sh on a build's programs and checks
+# the key lines of its output, one for each step of the road.
+#
+#   demo/demo_smoke.sh <folder of demo_server and demo_client>
+set -uo pipefail
+
+bin_dir=${1:?usage: demo_smoke.sh <bin folder>}
+output=$("$(dirname "$0")/run_demo.sh" "$bin_dir" 2>&1)
+status=$?
+printf '%s\n' "$output"
+if ((status != 0)); then
+  echo "smoke: run_demo.sh ended with $status" >&2
+  exit 1
+fi
+
+expected=(
+  '^demo: server started \(PID [0-9]+\), discovery listener on 127\.0\.0\.1:[0-9]+$'
+  '^discovery at 127\.0\.0\.1:[0-9]+: factory "demo\.SampleServer" of kind "APSClassFactory"$'
+  '^  factory address 127\.0\.0\.1:[0-9]+ \(IPv4\)$'
+  '^query "SELECT SI_ID, SI_NAME, SI_DESCRIPTION FROM KX_INFOOBJECTS": 5 objects$'
+  '^  23 Quarterly Sales  Sales per region and quarter$'
+  '^bag of "Administrators" as text: 3&1=User%20group%20of%20the%20administrators,0P&2=31,03&3=Administrators,0P$'
+  '^  read back: 3 properties, SI_NAME "Administrators", same text: yes$'
+  '^  code 0x8004000A$'
+  '^  message: The sample repository has no table "KX_NOSUCHTABLE"\.$'
+  '^demo: server stopped$'
+)
+missing=0
+for pattern in "${expected[@]}"; do
+  if ! grep -Eq -- "$pattern" <<<"$output"; then
+    echo "smoke: no line matches $pattern" >&2
+    missing=1
+  fi
+done
+exit "$missing"
