@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include <omniORB4/CORBA.h>
 
@@ -168,8 +169,9 @@ class TypeHolder : public Dunlib400::CRefCount {
   // A fresh reference count, the same flag word.
   TypeHolder(const TypeHolder& other) : CRefCount(), flags_(other.flags_) {}
   void setKind(CORBA::TCKind kind);
-  // Reports `expression` when `h` is not of `kind`; true when it is.
-  static bool checkKind(const TypeHolder& h, CORBA::TCKind kind, const char* expression);
+  // Reports "CORBA_tk_<kind> == <operand>getKind()" when `h` is not of
+  // `kind`; true when it is.
+  static bool checkKind(const TypeHolder& h, CORBA::TCKind kind, const char* operand);
   // Appends Int32uToBase64 of (flag word | forceOn) & mask.
   void FlagsToBase64(Dunlib400::SAsciiString& text, uint32_t mask, uint32_t forceOn) const;
   // Appends "&", the compact id field and, when withValue, "="; returns
@@ -177,18 +179,6 @@ class TypeHolder : public Dunlib400::CRefCount {
   static bool EncodePropertyId(Dunlib400::SAsciiString& text, int32_t id, bool withValue);
   // Appends "&", the URL-encoded name and "=" (an empty name, reported, when the id has none).
   static void EncodePropertyId_V2(Dunlib400::SAsciiString& text, int32_t id);
-  // The source of an assignment to `self`: `h` as a Holder (the class or a
-  // subclass), null when it is `self` or of another class (another kind is
-  // reported as `expression`). Its flag word is copied into `self` already.
-  template <class Holder>
-  static const Holder* assignFrom(TypeHolder& self, const TypeHolder& h, CORBA::TCKind kind,
-                                  const char* expression) {
-    if (&h == &self) return nullptr;
-    checkKind(h, kind, expression);
-    auto* source = dynamic_cast<const Holder*>(&h);
-    if (source) self.setFlag(static_cast<int32_t>(h.getFlag()));
-    return source;
-  }
 
  private:
   uint32_t flags_ = 0;
@@ -200,56 +190,20 @@ uint32_t GetStringAllocSize(const Dunlib400::SAsciiString& text);
 
 namespace detail {
 
-struct ShortTraits {
-  using Value = int16_t;
-  static constexpr CORBA::TCKind kind = CORBA::tk_short;
-};
-struct LongTraits {
-  using Value = int32_t;
-  static constexpr CORBA::TCKind kind = CORBA::tk_long;
-};
-struct UShortTraits {
-  using Value = uint16_t;
-  static constexpr CORBA::TCKind kind = CORBA::tk_ushort;
-};
-struct ULongTraits {
-  using Value = uint32_t;
-  static constexpr CORBA::TCKind kind = CORBA::tk_ulong;
-};
-struct FloatTraits {
-  using Value = float;
-  static constexpr CORBA::TCKind kind = CORBA::tk_float;
-};
-struct DoubleTraits {
-  using Value = double;
-  static constexpr CORBA::TCKind kind = CORBA::tk_double;
-};
-struct BoolTraits {
-  using Value = bool;
-  static constexpr CORBA::TCKind kind = CORBA::tk_boolean;
-};
-struct LongLongTraits {
-  using Value = int64_t;
-  static constexpr CORBA::TCKind kind = CORBA::tk_longlong;
-};
-
-// The scalar holders: one value of Traits::Value.
-//  - assignment from a holder of the same class (or a subclass) copies bits
-//    6-31 of the flag word and the value; from any other holder it changes
-//    nothing (another kind is reported);
-//  - compare: numeric order (float and double: 1 also when either is NaN;
-//    bool: false before true); another class gives the base's -1;
-//  - FromVariant reads the member of its own type without looking at vt.
-template <class Traits>
-class ScalarHolder : public TypeHolder {
+// A holder of one Value of kind Kind. Assignment from a holder of the same
+// class (or a subclass) copies bits 6-31 of the flag word and the value;
+// from any other holder it changes nothing (another kind is reported).
+template <class Value, CORBA::TCKind Kind>
+class ValueHolder : public TypeHolder {
  public:
-  using Value = typename Traits::Value;
+  // Scalars go by value, the others by reference.
+  using Arg = std::conditional_t<std::is_arithmetic_v<Value>, Value, const Value&>;
 
-  ScalarHolder() : TypeHolder(Traits::kind) {}
-  explicit ScalarHolder(Value value) : TypeHolder(Traits::kind), value_(value) {}
-  explicit ScalarHolder(const TypeHolder& h) : TypeHolder(Traits::kind) { assign(h); }
-  ScalarHolder(const ScalarHolder& other) = default;
-  ScalarHolder& operator=(const ScalarHolder& other) {
+  ValueHolder() : TypeHolder(Kind) {}
+  explicit ValueHolder(Arg value) : TypeHolder(Kind), value_(value) {}
+  explicit ValueHolder(const TypeHolder& h) : TypeHolder(Kind) { assign(h); }
+  ValueHolder(const ValueHolder& other) = default;
+  ValueHolder& operator=(const ValueHolder& other) {
     assign(other);
     return *this;
   }
@@ -258,8 +212,33 @@ class ScalarHolder : public TypeHolder {
     return *this;
   }
 
-  Value value() const noexcept { return value_; }
-  void setValue(Value value) noexcept { value_ = value; }
+  Arg value() const noexcept { return value_; }
+  void setValue(Arg value) noexcept(std::is_arithmetic_v<Value>) { value_ = value; }
+
+ protected:
+  Value value_{};
+
+ private:
+  void assign(const TypeHolder& h) {
+    if (&h == this) return;
+    checkKind(h, Kind, "h.");
+    if (auto* source = dynamic_cast<const ValueHolder*>(&h)) {
+      setFlag(static_cast<int32_t>(h.getFlag()));
+      value_ = source->value_;
+    }
+  }
+};
+
+// The scalar holders:
+//  - compare: numeric order (float and double: 1 also when either is NaN;
+//    bool: false before true); another class gives the base's -1;
+//  - FromVariant reads the member of its own type without looking at vt.
+template <class Value, CORBA::TCKind Kind>
+class ScalarHolder : public ValueHolder<Value, Kind> {
+ public:
+  using ValueHolder<Value, Kind>::ValueHolder;
+  using ValueHolder<Value, Kind>::operator=;
+  using UrlVersion = TypeHolder::UrlVersion;
 
   bool ToAny(CORBA::Any& out, UrlVersion version) const override;
   bool ToVariant(VARIANT& out) const override;
@@ -269,94 +248,63 @@ class ScalarHolder : public TypeHolder {
   bool FromString(const Dunlib400::SWCharString& in) override;
   int compare(const TypeHolder* p) const override;
   uint32_t getSize() const override;
-
- private:
-  void assign(const TypeHolder& h);
-
-  Value value_{};
 };
 
-extern template class ScalarHolder<ShortTraits>;
-extern template class ScalarHolder<LongTraits>;
-extern template class ScalarHolder<UShortTraits>;
-extern template class ScalarHolder<ULongTraits>;
-extern template class ScalarHolder<FloatTraits>;
-extern template class ScalarHolder<DoubleTraits>;
-extern template class ScalarHolder<BoolTraits>;
-extern template class ScalarHolder<LongLongTraits>;
+extern template class ScalarHolder<int16_t, CORBA::tk_short>;
+extern template class ScalarHolder<int32_t, CORBA::tk_long>;
+extern template class ScalarHolder<uint16_t, CORBA::tk_ushort>;
+extern template class ScalarHolder<uint32_t, CORBA::tk_ulong>;
+extern template class ScalarHolder<float, CORBA::tk_float>;
+extern template class ScalarHolder<double, CORBA::tk_double>;
+extern template class ScalarHolder<bool, CORBA::tk_boolean>;
+extern template class ScalarHolder<int64_t, CORBA::tk_longlong>;
+
+// A class of the version 2 and 1 texts: its version 3 class Base, told
+// apart by type only (the text element it writes).
+template <class Base>
+class OlderTextHolder : public Base {
+ public:
+  using Base::Base;
+  using Base::operator=;
+};
+
+// Version 1 of float and double: the text is printf's "%.6g" of the value
+// (as a double).
+template <class Base>
+class SixDigitTextHolder : public Base {
+ public:
+  using Base::Base;
+  using Base::operator=;
+  bool ToString(Dunlib400::SWCharString& out) const override;
+};
 
 }  // namespace detail
 
 // Kind 2, signed 16-bit.
-class ShortHolder : public detail::ScalarHolder<detail::ShortTraits> {
- public:
-  using ScalarHolder::ScalarHolder;
-  using ScalarHolder::operator=;
-};
+using ShortHolder = detail::ScalarHolder<int16_t, CORBA::tk_short>;
 // Kind 3, signed 32-bit; FromAny of an any without a long sets 0.
-class LongHolder : public detail::ScalarHolder<detail::LongTraits> {
- public:
-  using ScalarHolder::ScalarHolder;
-  using ScalarHolder::operator=;
-};
+using LongHolder = detail::ScalarHolder<int32_t, CORBA::tk_long>;
 // Kind 4, unsigned 16-bit.
-class UShortHolder : public detail::ScalarHolder<detail::UShortTraits> {
- public:
-  using ScalarHolder::ScalarHolder;
-  using ScalarHolder::operator=;
-};
+using UShortHolder = detail::ScalarHolder<uint16_t, CORBA::tk_ushort>;
 // Kind 5, unsigned 32-bit.
-class ULongHolder : public detail::ScalarHolder<detail::ULongTraits> {
- public:
-  using ScalarHolder::ScalarHolder;
-  using ScalarHolder::operator=;
-};
+using ULongHolder = detail::ScalarHolder<uint32_t, CORBA::tk_ulong>;
 // Kind 6, 32-bit float; text is the shortest that reads back.
-class FloatHolder : public detail::ScalarHolder<detail::FloatTraits> {
- public:
-  using ScalarHolder::ScalarHolder;
-  using ScalarHolder::operator=;
-};
+using FloatHolder = detail::ScalarHolder<float, CORBA::tk_float>;
 // Kind 7, 64-bit double (a date-time when the bag's flag says so).
-class DoubleHolder : public detail::ScalarHolder<detail::DoubleTraits> {
- public:
-  using ScalarHolder::ScalarHolder;
-  using ScalarHolder::operator=;
-};
+using DoubleHolder = detail::ScalarHolder<double, CORBA::tk_double>;
 // Kind 8; "1"/"0" as text, VARIANT_TRUE (-1) only is true in a variant,
 // and an any gives true only for the octet 1.
-class BoolHolder : public detail::ScalarHolder<detail::BoolTraits> {
- public:
-  using ScalarHolder::ScalarHolder;
-  using ScalarHolder::operator=;
-};
+using BoolHolder = detail::ScalarHolder<bool, CORBA::tk_boolean>;
 // Kind 23, signed 64-bit; no VARIANT form (ToVariant and FromVariant report and fail).
-class LongLongHolder : public detail::ScalarHolder<detail::LongLongTraits> {
- public:
-  using ScalarHolder::ScalarHolder;
-  using ScalarHolder::operator=;
-};
+using LongLongHolder = detail::ScalarHolder<int64_t, CORBA::tk_longlong>;
 
 // Kind 27, a wide string (shares the SWCharString buffer). FromVariant takes
 // VT_BSTR only; compareNoCase compares without case.
-class SWCharStringHolder : public TypeHolder {
+class SWCharStringHolder : public detail::ValueHolder<Dunlib400::SWCharString, CORBA::tk_wstring> {
  public:
-  SWCharStringHolder() : TypeHolder(CORBA::tk_wstring) {}
-  explicit SWCharStringHolder(const Dunlib400::SWCharString& value) : TypeHolder(CORBA::tk_wstring), value_(value) {}
-  explicit SWCharStringHolder(const char16_t* value) : TypeHolder(CORBA::tk_wstring), value_(value) {}
-  explicit SWCharStringHolder(const TypeHolder& h) : TypeHolder(CORBA::tk_wstring) { assign(h); }
-  SWCharStringHolder(const SWCharStringHolder& other) = default;
-  SWCharStringHolder& operator=(const SWCharStringHolder& other) {
-    assign(other);
-    return *this;
-  }
-  TypeHolder& operator=(const TypeHolder& h) override {
-    assign(h);
-    return *this;
-  }
-
-  const Dunlib400::SWCharString& value() const noexcept { return value_; }
-  void setValue(const Dunlib400::SWCharString& value) { value_ = value; }
+  using ValueHolder::ValueHolder;
+  using ValueHolder::operator=;
+  explicit SWCharStringHolder(const char16_t* value) : ValueHolder(Dunlib400::SWCharString(value)) {}
 
   bool ToAny(CORBA::Any& out, UrlVersion version) const override;
   bool ToVariant(VARIANT& out) const override;
@@ -367,32 +315,14 @@ class SWCharStringHolder : public TypeHolder {
   int compare(const TypeHolder* p) const override;
   int compareNoCase(const TypeHolder* p) const override;
   uint32_t getSize() const override;
-
- private:
-  void assign(const TypeHolder& h);
-
-  Dunlib400::SWCharString value_;
 };
 
 // Kind 11, an owned copy of an any; it has no VARIANT or text form and
 // FromAny refuses (the any is set through setValue).
-class CORBA_AnyHolder : public TypeHolder {
+class CORBA_AnyHolder : public detail::ValueHolder<CORBA::Any, CORBA::tk_any> {
  public:
-  CORBA_AnyHolder() : TypeHolder(CORBA::tk_any) {}
-  explicit CORBA_AnyHolder(const CORBA::Any& value) : TypeHolder(CORBA::tk_any), value_(value) {}
-  explicit CORBA_AnyHolder(const TypeHolder& h) : TypeHolder(CORBA::tk_any) { assign(h); }
-  CORBA_AnyHolder(const CORBA_AnyHolder& other) = default;
-  CORBA_AnyHolder& operator=(const CORBA_AnyHolder& other) {
-    assign(other);
-    return *this;
-  }
-  TypeHolder& operator=(const TypeHolder& h) override {
-    assign(h);
-    return *this;
-  }
-
-  const CORBA::Any& value() const noexcept { return value_; }
-  void setValue(const CORBA::Any& value) { value_ = value; }
+  using ValueHolder::ValueHolder;
+  using ValueHolder::operator=;
 
   bool ToAny(CORBA::Any& out, UrlVersion version) const override;
   bool ToVariant(VARIANT& out) const override;
@@ -401,73 +331,24 @@ class CORBA_AnyHolder : public TypeHolder {
   bool FromVariant(const VARIANT& in) override;
   bool FromString(const Dunlib400::SWCharString& in) override;
   uint32_t getSize() const override;
-
- private:
-  void assign(const TypeHolder& h);
-
-  CORBA::Any value_;
 };
 
 // The classes that differ from their version 3 class only in the text
 // element they write (versions 2 and 1 of the bag texts).
-class ShortHolderV2 : public ShortHolder {
- public:
-  using ShortHolder::ShortHolder;
-  using ShortHolder::operator=;
-};
-class LongHolderV2 : public LongHolder {
- public:
-  using LongHolder::LongHolder;
-  using LongHolder::operator=;
-};
-class UShortHolderV2 : public UShortHolder {
- public:
-  using UShortHolder::UShortHolder;
-  using UShortHolder::operator=;
-};
-class ULongHolderV2 : public ULongHolder {
- public:
-  using ULongHolder::ULongHolder;
-  using ULongHolder::operator=;
-};
-class BoolHolderV2 : public BoolHolder {
- public:
-  using BoolHolder::BoolHolder;
-  using BoolHolder::operator=;
-};
-class LongLongHolderV2 : public LongLongHolder {
- public:
-  using LongLongHolder::LongLongHolder;
-  using LongLongHolder::operator=;
-};
-class SWCharStringHolderV2 : public SWCharStringHolder {
- public:
-  using SWCharStringHolder::SWCharStringHolder;
-  using SWCharStringHolder::operator=;
-};
-class FloatHolderV2 : public FloatHolder {
- public:
-  using FloatHolder::FloatHolder;
-  using FloatHolder::operator=;
-};
-class DoubleHolderV2 : public DoubleHolder {
- public:
-  using DoubleHolder::DoubleHolder;
-  using DoubleHolder::operator=;
-};
-// Version 1: the text is printf's "%.6g" of the value (as a double).
-class FloatHolderV1 : public FloatHolderV2 {
- public:
-  using FloatHolderV2::FloatHolderV2;
-  using FloatHolderV2::operator=;
-  bool ToString(Dunlib400::SWCharString& out) const override;
-};
-class DoubleHolderV1 : public DoubleHolderV2 {
- public:
-  using DoubleHolderV2::DoubleHolderV2;
-  using DoubleHolderV2::operator=;
-  bool ToString(Dunlib400::SWCharString& out) const override;
-};
+using ShortHolderV2 = detail::OlderTextHolder<ShortHolder>;
+using LongHolderV2 = detail::OlderTextHolder<LongHolder>;
+using UShortHolderV2 = detail::OlderTextHolder<UShortHolder>;
+using ULongHolderV2 = detail::OlderTextHolder<ULongHolder>;
+using BoolHolderV2 = detail::OlderTextHolder<BoolHolder>;
+using LongLongHolderV2 = detail::OlderTextHolder<LongLongHolder>;
+using SWCharStringHolderV2 = detail::OlderTextHolder<SWCharStringHolder>;
+using FloatHolderV2 = detail::OlderTextHolder<FloatHolder>;
+using DoubleHolderV2 = detail::OlderTextHolder<DoubleHolder>;
+using FloatHolderV1 = detail::SixDigitTextHolder<FloatHolderV2>;
+using DoubleHolderV1 = detail::SixDigitTextHolder<DoubleHolderV2>;
+
+extern template class detail::SixDigitTextHolder<FloatHolderV2>;
+extern template class detail::SixDigitTextHolder<DoubleHolderV2>;
 
 }  // namespace Zeplibhelper400
 

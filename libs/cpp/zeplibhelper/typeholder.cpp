@@ -15,6 +15,23 @@ bool IsPropBit(int16_t bit) { return bit >= 16 && bit < 32; }
 
 constexpr const char* kPropBitCheck = "bit >= STARTBIT_PROPFLAGS && bit < 32";
 
+// The kind as the assertions name it.
+const char* KindName(CORBA::TCKind kind) {
+  switch (kind) {
+    case CORBA::tk_short: return "CORBA_tk_short";
+    case CORBA::tk_long: return "CORBA_tk_long";
+    case CORBA::tk_ushort: return "CORBA_tk_ushort";
+    case CORBA::tk_ulong: return "CORBA_tk_ulong";
+    case CORBA::tk_float: return "CORBA_tk_float";
+    case CORBA::tk_double: return "CORBA_tk_double";
+    case CORBA::tk_boolean: return "CORBA_tk_boolean";
+    case CORBA::tk_any: return "CORBA_tk_any";
+    case CORBA::tk_longlong: return "CORBA_tk_longlong";
+    case CORBA::tk_wstring: return "CORBA_tk_wstring";
+    default: return "kind";
+  }
+}
+
 }  // namespace
 
 TypeHolder& TypeHolder::operator=(const TypeHolder& /*h*/) {
@@ -75,9 +92,9 @@ void TypeHolder::setKind(CORBA::TCKind kind) {
   flags_ = (flags_ & ~BITMASK_KIND) | (bits & BITMASK_KIND);
 }
 
-bool TypeHolder::checkKind(const TypeHolder& h, CORBA::TCKind kind, const char* expression) {
+bool TypeHolder::checkKind(const TypeHolder& h, CORBA::TCKind kind, const char* operand) {
   if (h.getKind() == kind) return true;
-  ZEP_REPORT_ASSERTION(expression);
+  ZEP_REPORT_ASSERTION((std::string(KindName(kind)) + " == " + operand + "getKind()").c_str());
   return false;
 }
 

@@ -3,7 +3,6 @@
 
 #include <zeplibhelper/typeholder.h>
 
-#include <string>
 #include <type_traits>
 
 #include <dunlib/neutralstring.h>
@@ -26,220 +25,151 @@ SWCharString Widened(const Dunlib400::SAsciiString& text) {
   return wide;
 }
 
-// What differs between the kinds: the ORB's type, the variant member and the
-// name the assertions use. `variantType` 0: the kind has no VARIANT form.
-template <class Traits>
+// What differs between the kinds: the ORB's type, the variant type and
+// member (0 and none: the kind has no VARIANT form) and the size estimate.
+template <class CorbaType, VARTYPE type, auto variantMember, uint32_t sizeEstimate>
+struct Ops {
+  using Corba = CorbaType;
+  static constexpr VARTYPE variantType = type;
+  static constexpr auto member = variantMember;
+  static constexpr uint32_t size = sizeEstimate;
+};
+
+template <CORBA::TCKind Kind>
 struct KindOps;
-
-template <>
-struct KindOps<ShortTraits> {
-  using Corba = CORBA::Short;
-  static constexpr VARTYPE variantType = VT_I2;
-  static constexpr const char* name = "CORBA_tk_short";
-  static constexpr uint32_t size = 20;
-  template <class V>
-  static auto& member(V& v) { return v.iVal; }
-};
-template <>
-struct KindOps<LongTraits> {
-  using Corba = CORBA::Long;
-  static constexpr VARTYPE variantType = VT_I4;
-  static constexpr const char* name = "CORBA_tk_long";
-  static constexpr uint32_t size = 20;
-  template <class V>
-  static auto& member(V& v) { return v.lVal; }
-};
-template <>
-struct KindOps<UShortTraits> {
-  using Corba = CORBA::UShort;
-  static constexpr VARTYPE variantType = VT_UI2;
-  static constexpr const char* name = "CORBA_tk_ushort";
-  static constexpr uint32_t size = 20;
-  template <class V>
-  static auto& member(V& v) { return v.uiVal; }
-};
-template <>
-struct KindOps<ULongTraits> {
-  using Corba = CORBA::ULong;
-  static constexpr VARTYPE variantType = VT_UI4;
-  static constexpr const char* name = "CORBA_tk_ulong";
-  static constexpr uint32_t size = 20;
-  template <class V>
-  static auto& member(V& v) { return v.ulVal; }
-};
-template <>
-struct KindOps<FloatTraits> {
-  using Corba = CORBA::Float;
-  static constexpr VARTYPE variantType = VT_R4;
-  static constexpr const char* name = "CORBA_tk_float";
-  static constexpr uint32_t size = 20;
-  template <class V>
-  static auto& member(V& v) { return v.fltVal; }
-};
-template <>
-struct KindOps<DoubleTraits> {
-  using Corba = CORBA::Double;
-  static constexpr VARTYPE variantType = VT_R8;
-  static constexpr const char* name = "CORBA_tk_double";
-  static constexpr uint32_t size = 28;
-  template <class V>
-  static auto& member(V& v) { return v.dblVal; }
-};
-template <>
-struct KindOps<BoolTraits> {
-  using Corba = CORBA::Boolean;
-  static constexpr VARTYPE variantType = VT_BOOL;
-  static constexpr const char* name = "CORBA_tk_boolean";
-  static constexpr uint32_t size = 20;
-  template <class V>
-  static auto& member(V& v) { return v.boolVal; }
-};
-template <>
-struct KindOps<LongLongTraits> {
-  using Corba = CORBA::LongLong;
-  static constexpr VARTYPE variantType = 0;
-  static constexpr const char* name = "CORBA_tk_longlong";
-  static constexpr uint32_t size = 28;
-};
-
-// The assertion text of a kind check: "CORBA_tk_long == h.getKind()".
-template <class Traits>
-std::string KindCheck(const char* operand) {
-  return std::string(KindOps<Traits>::name) + " == " + operand + "getKind()";
-}
+template <> struct KindOps<CORBA::tk_short> : Ops<CORBA::Short, VT_I2, &VARIANT::iVal, 20> {};
+template <> struct KindOps<CORBA::tk_long> : Ops<CORBA::Long, VT_I4, &VARIANT::lVal, 20> {};
+template <> struct KindOps<CORBA::tk_ushort> : Ops<CORBA::UShort, VT_UI2, &VARIANT::uiVal, 20> {};
+template <> struct KindOps<CORBA::tk_ulong> : Ops<CORBA::ULong, VT_UI4, &VARIANT::ulVal, 20> {};
+template <> struct KindOps<CORBA::tk_float> : Ops<CORBA::Float, VT_R4, &VARIANT::fltVal, 20> {};
+template <> struct KindOps<CORBA::tk_double> : Ops<CORBA::Double, VT_R8, &VARIANT::dblVal, 28> {};
+template <> struct KindOps<CORBA::tk_boolean> : Ops<CORBA::Boolean, VT_BOOL, &VARIANT::boolVal, 20> {};
+template <> struct KindOps<CORBA::tk_longlong> : Ops<CORBA::LongLong, 0, nullptr, 28> {};
 
 }  // namespace
 
-template <class Traits>
-void ScalarHolder<Traits>::assign(const TypeHolder& h) {
-  if (auto* source = assignFrom<ScalarHolder>(*this, h, Traits::kind, KindCheck<Traits>("h.").c_str()))
-    value_ = source->value_;
-}
-
-template <class Traits>
-bool ScalarHolder<Traits>::ToAny(CORBA::Any& out, UrlVersion /*version*/) const {
+template <class Value, CORBA::TCKind Kind>
+bool ScalarHolder<Value, Kind>::ToAny(CORBA::Any& out, UrlVersion /*version*/) const {
   if constexpr (std::is_same_v<Value, bool>)
-    out <<= CORBA::Any::from_boolean(value_);
+    out <<= CORBA::Any::from_boolean(this->value_);
   else
-    out <<= static_cast<typename KindOps<Traits>::Corba>(value_);
+    out <<= static_cast<typename KindOps<Kind>::Corba>(this->value_);
   return true;
 }
 
-template <class Traits>
-bool ScalarHolder<Traits>::FromAny(const CORBA::Any& in) {
+template <class Value, CORBA::TCKind Kind>
+bool ScalarHolder<Value, Kind>::FromAny(const CORBA::Any& in) {
   if constexpr (std::is_same_v<Value, bool>) {
     CORBA::Boolean octet = 0;
     in >>= CORBA::Any::to_boolean(octet);
-    value_ = octet == 1;
+    this->value_ = octet == 1;
   } else {
-    typename KindOps<Traits>::Corba extracted = 0;
+    typename KindOps<Kind>::Corba extracted = 0;
     // A long becomes 0 when the any holds none; the other kinds stay.
-    if ((in >>= extracted) || Traits::kind == CORBA::tk_long) value_ = static_cast<Value>(extracted);
+    if ((in >>= extracted) || Kind == CORBA::tk_long) this->value_ = static_cast<Value>(extracted);
   }
   return true;
 }
 
-template <class Traits>
-bool ScalarHolder<Traits>::ToVariant(VARIANT& out) const {
-  if constexpr (KindOps<Traits>::variantType == 0) {
+template <class Value, CORBA::TCKind Kind>
+bool ScalarHolder<Value, Kind>::ToVariant(VARIANT& out) const {
+  if constexpr (KindOps<Kind>::variantType == 0) {
     ZEP_REPORT_ASSERTION("false");
     return false;
   } else {
     VariantClear(&out);
-    out.vt = KindOps<Traits>::variantType;
+    out.vt = KindOps<Kind>::variantType;
     if constexpr (std::is_same_v<Value, bool>)
-      out.boolVal = value_ ? VARIANT_TRUE : VARIANT_FALSE;
+      out.boolVal = this->value_ ? VARIANT_TRUE : VARIANT_FALSE;
     else
-      KindOps<Traits>::member(out) = value_;
+      out.*KindOps<Kind>::member = this->value_;
     return true;
   }
 }
 
-template <class Traits>
-bool ScalarHolder<Traits>::FromVariant(const VARIANT& in) {
-  if constexpr (KindOps<Traits>::variantType == 0) {
+template <class Value, CORBA::TCKind Kind>
+bool ScalarHolder<Value, Kind>::FromVariant(const VARIANT& in) {
+  if constexpr (KindOps<Kind>::variantType == 0) {
     ZEP_REPORT_ASSERTION("false");
     return false;
   } else {
     if constexpr (std::is_same_v<Value, bool>)
-      value_ = in.boolVal == VARIANT_TRUE;
+      this->value_ = in.boolVal == VARIANT_TRUE;
     else
-      value_ = KindOps<Traits>::member(in);
+      this->value_ = in.*KindOps<Kind>::member;
     return true;
   }
 }
 
-template <class Traits>
-bool ScalarHolder<Traits>::ToString(SWCharString& out) const {
+template <class Value, CORBA::TCKind Kind>
+bool ScalarHolder<Value, Kind>::ToString(SWCharString& out) const {
   if constexpr (std::is_same_v<Value, float>)
-    out = Widened(NeutralString::FromNumber(value_, 15));
+    out = Widened(NeutralString::FromNumber(this->value_, 15));
   else if constexpr (std::is_same_v<Value, double>)
-    out = Widened(NeutralString::FromNumber(value_));
+    out = Widened(NeutralString::FromNumber(this->value_));
   else
-    out = DecimalText(static_cast<int64_t>(value_));
+    out = DecimalText(static_cast<int64_t>(this->value_));
   return true;
 }
 
-template <class Traits>
-bool ScalarHolder<Traits>::FromString(const SWCharString& in) {
+template <class Value, CORBA::TCKind Kind>
+bool ScalarHolder<Value, Kind>::FromString(const SWCharString& in) {
   if constexpr (std::is_floating_point_v<Value>) {
-    return Dunlib400::NeutralStringToReal(in.view(), value_);
+    return Dunlib400::NeutralStringToReal(in.view(), this->value_);
   } else if constexpr (std::is_same_v<Value, bool>) {
     int32_t number = 0;
     if (!SWCharStringConv::FromString(in.view(), number)) return false;
-    value_ = number != 0;
+    this->value_ = number != 0;
     return true;
   } else if constexpr (std::is_same_v<Value, int64_t>) {
     // The bag texts' reader: the empty text is 0.
-    return Dunlib400::StringConvToInteger(in.view(), value_);
+    return Dunlib400::StringConvToInteger(in.view(), this->value_);
   } else {
-    return SWCharStringConv::FromString(in.view(), value_);
+    return SWCharStringConv::FromString(in.view(), this->value_);
   }
 }
 
-template <class Traits>
-int ScalarHolder<Traits>::compare(const TypeHolder* p) const {
+template <class Value, CORBA::TCKind Kind>
+int ScalarHolder<Value, Kind>::compare(const TypeHolder* p) const {
   if (!p) {
     ZEP_REPORT_ASSERTION("p");
     return TypeHolder::compare(p);
   }
-  checkKind(*p, Traits::kind, KindCheck<Traits>("p->").c_str());
+  this->checkKind(*p, Kind, "p->");
   auto* other = dynamic_cast<const ScalarHolder*>(p);
   if (!other) return TypeHolder::compare(p);
   if constexpr (std::is_same_v<Value, bool>) {
-    return static_cast<int>(!other->value_) - static_cast<int>(!value_);
+    return static_cast<int>(!other->value_) - static_cast<int>(!this->value_);
   } else if constexpr (std::is_floating_point_v<Value>) {
-    if (other->value_ > value_) return -1;
-    return other->value_ == value_ ? 0 : 1;  // 1 also for a NaN on either side
+    if (other->value_ > this->value_) return -1;
+    return other->value_ == this->value_ ? 0 : 1;  // 1 also for a NaN on either side
   } else {
-    return value_ < other->value_ ? -1 : (value_ == other->value_ ? 0 : 1);
+    return this->value_ < other->value_ ? -1 : (this->value_ == other->value_ ? 0 : 1);
   }
 }
 
-template <class Traits>
-uint32_t ScalarHolder<Traits>::getSize() const {
-  return KindOps<Traits>::size;
+template <class Value, CORBA::TCKind Kind>
+uint32_t ScalarHolder<Value, Kind>::getSize() const {
+  return KindOps<Kind>::size;
 }
 
-template class ScalarHolder<ShortTraits>;
-template class ScalarHolder<LongTraits>;
-template class ScalarHolder<UShortTraits>;
-template class ScalarHolder<ULongTraits>;
-template class ScalarHolder<FloatTraits>;
-template class ScalarHolder<DoubleTraits>;
-template class ScalarHolder<BoolTraits>;
-template class ScalarHolder<LongLongTraits>;
+template <class Base>
+bool SixDigitTextHolder<Base>::ToString(SWCharString& out) const {
+  out = SWCharStringConv::ToString(static_cast<double>(this->value()), 6);
+  return true;
+}
+
+template class ScalarHolder<int16_t, CORBA::tk_short>;
+template class ScalarHolder<int32_t, CORBA::tk_long>;
+template class ScalarHolder<uint16_t, CORBA::tk_ushort>;
+template class ScalarHolder<uint32_t, CORBA::tk_ulong>;
+template class ScalarHolder<float, CORBA::tk_float>;
+template class ScalarHolder<double, CORBA::tk_double>;
+template class ScalarHolder<bool, CORBA::tk_boolean>;
+template class ScalarHolder<int64_t, CORBA::tk_longlong>;
+template class SixDigitTextHolder<FloatHolderV2>;
+template class SixDigitTextHolder<DoubleHolderV2>;
 
 }  // namespace detail
-
-bool FloatHolderV1::ToString(Dunlib400::SWCharString& out) const {
-  out = Dunlib400::SWCharStringConv::ToString(static_cast<double>(value()), 6);
-  return true;
-}
-
-bool DoubleHolderV1::ToString(Dunlib400::SWCharString& out) const {
-  out = Dunlib400::SWCharStringConv::ToString(value(), 6);
-  return true;
-}
 
 }  // namespace Zeplibhelper400

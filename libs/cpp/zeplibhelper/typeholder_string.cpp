@@ -11,11 +11,6 @@ namespace Zeplibhelper400 {
 using Dunlib400::SWCharString;
 using Dunlib400::SZEPString;
 
-void SWCharStringHolder::assign(const TypeHolder& h) {
-  if (auto* source = assignFrom<SWCharStringHolder>(*this, h, CORBA::tk_wstring, "CORBA_tk_wstring == h.getKind()"))
-    value_ = source->value_;
-}
-
 bool SWCharStringHolder::ToAny(CORBA::Any& out, UrlVersion /*version*/) const {
   out <<= SZEPString(value_).wchar();
   return true;
@@ -57,7 +52,7 @@ int SWCharStringHolder::compare(const TypeHolder* p) const {
     ZEP_REPORT_ASSERTION("p");
     return TypeHolder::compare(p);
   }
-  checkKind(*p, CORBA::tk_wstring, "CORBA_tk_wstring == p->getKind()");
+  checkKind(*p, CORBA::tk_wstring, "p->");
   auto* other = dynamic_cast<const SWCharStringHolder*>(p);
   if (!other) return TypeHolder::compare(p);
   int order = value_.compare(other->value_.view());
@@ -70,11 +65,6 @@ int SWCharStringHolder::compareNoCase(const TypeHolder* p) const {
 }
 
 uint32_t SWCharStringHolder::getSize() const { return 20 + GetStringAllocSize(value_); }
-
-void CORBA_AnyHolder::assign(const TypeHolder& h) {
-  if (auto* source = assignFrom<CORBA_AnyHolder>(*this, h, CORBA::tk_any, "CORBA_tk_any == h.getKind()"))
-    value_ = source->value_;
-}
 
 bool CORBA_AnyHolder::ToAny(CORBA::Any& out, UrlVersion /*version*/) const {
   out = value_;
