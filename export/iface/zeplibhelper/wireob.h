@@ -389,6 +389,10 @@ class CWireObject : public Dunlib400::CRefCount {
 
  private:
   friend bool UnsetPropBitBag(CWireObject& bag, int32_t id, int16_t bit);
+  // The typed getters: 1 with the value when id holds a Holder; a holder of
+  // another class reports "<id>" notOfType and gives 0.
+  template <class Holder, class Value>
+  int GetScalar(int32_t id, Value& v, int32_t* flags, const char* notOfType) const;
   template <class Holder, class Value>
   int SetScalar(int32_t id, Value v, int32_t flags, const char16_t* setter, const char16_t* holderName);
   // The stored nested-bag holder of id, created empty when absent; null when none can be made.

@@ -41,15 +41,15 @@ void ReportNotOfType(int32_t id, const char* text) {
   Dunlib400::SAssert(__FILE__, __LINE__, "false", message.c_str());
 }
 
-template <class Holder, class Out>
-int ReadScalar(const TypeHolder& h, int32_t id, Out& v, int32_t* flags, const char* notOfType) {
-  const auto* holder = dynamic_cast<const Holder*>(&h);
+// A stored nested-bag holder takes a new text and flags; 1 on success.
+int SetBagText(TypeHolder& h, int32_t id, const SAsciiString& text, int32_t flags) {
+  auto* holder = dynamic_cast<WireObjectHolder*>(&h);
   if (!holder) {
-    ReportNotOfType(id, notOfType);
+    detail::ReportSetter(id, u"SetPropBag() - wrong prop type! ProgBag expected!", KindOf(h));
     return 0;
   }
-  v = static_cast<Out>(holder->value());
-  WriteFlags(h, flags);
+  holder->setValue(text);
+  holder->setFlag(flags);
   return 1;
 }
 
@@ -97,34 +97,38 @@ SWCharString CWireObject::BuildAssertMSG(int32_t id, const SWCharString& message
 
 // --- getters
 
-int CWireObject::GetPropLong(int32_t id, int32_t& v, int32_t* flags) const {
+template <class Holder, class Value>
+int CWireObject::GetScalar(int32_t id, Value& v, int32_t* flags, const char* notOfType) const {
   ConstHolderPtr h;
   if (!GetPropW(id, h)) return 0;
-  return ReadScalar<LongHolder>(*h, id, v, flags, " is not a property of type CORBA_tk_long.");
+  const auto* holder = dynamic_cast<const Holder*>(h.get());
+  if (!holder) {
+    ReportNotOfType(id, notOfType);
+    return 0;
+  }
+  v = static_cast<Value>(holder->value());
+  WriteFlags(*h, flags);
+  return 1;
+}
+
+int CWireObject::GetPropLong(int32_t id, int32_t& v, int32_t* flags) const {
+  return GetScalar<LongHolder>(id, v, flags, " is not a property of type CORBA_tk_long.");
 }
 
 int CWireObject::GetPropInt64(int32_t id, int64_t& v, int32_t* flags) const {
-  ConstHolderPtr h;
-  if (!GetPropW(id, h)) return 0;
-  return ReadScalar<LongLongHolder>(*h, id, v, flags, " is not a property of type CORBA_tk_longlong.");
+  return GetScalar<LongLongHolder>(id, v, flags, " is not a property of type CORBA_tk_longlong.");
 }
 
 int CWireObject::GetPropShort(int32_t id, int16_t& v, int32_t* flags) const {
-  ConstHolderPtr h;
-  if (!GetPropW(id, h)) return 0;
-  return ReadScalar<ShortHolder>(*h, id, v, flags, " is not a property of type CORBA_tk_short.");
+  return GetScalar<ShortHolder>(id, v, flags, " is not a property of type CORBA_tk_short.");
 }
 
 int CWireObject::GetPropDouble(int32_t id, double& v, int32_t* flags) const {
-  ConstHolderPtr h;
-  if (!GetPropW(id, h)) return 0;
-  return ReadScalar<DoubleHolder>(*h, id, v, flags, " is not a property of type CORBA_tk_double.");
+  return GetScalar<DoubleHolder>(id, v, flags, " is not a property of type CORBA_tk_double.");
 }
 
 int CWireObject::GetPropBoolean(int32_t id, int& v, int32_t* flags) const {
-  ConstHolderPtr h;
-  if (!GetPropW(id, h)) return 0;
-  return ReadScalar<BoolHolder>(*h, id, v, flags, " is not a property of type CORBA_tk_boolean.");
+  return GetScalar<BoolHolder>(id, v, flags, " is not a property of type CORBA_tk_boolean.");
 }
 
 int CWireObject::GetPropDateTime(int32_t id, SDateTime& v, int32_t* flags) const {
@@ -277,19 +281,12 @@ int CWireObject::SetPropString(int32_t id, const SWCharString& v, int32_t flags)
       return 0;
     }
     if (IsBag(*h)) {
-      auto* holder = dynamic_cast<WireObjectHolder*>(h.get());
-      if (!holder) {
-        detail::ReportSetter(id, u"SetPropBag() - wrong prop type! ProgBag expected!", KindOf(*h));
-        return 0;
-      }
-      SAsciiString text;
-      if (!detail::NarrowBagText(v.view(), text)) {
+      SAsciiString text;  // a holder of another class is reported before a bad text
+      if (dynamic_cast<WireObjectHolder*>(h.get()) && !detail::NarrowBagText(v.view(), text)) {
         detail::ReportSetter(id, u"SetPropString() - the text is no property bag text!");
         return 0;
       }
-      holder->setValue(text);
-      holder->setFlag(flags);
-      return 1;
+      return SetBagText(*h, id, text, flags);
     }
     if (flags & kBagFlag) {
       detail::ReportSetter(id,
@@ -331,14 +328,7 @@ int CWireObject::SetPropURLString(int32_t id, const SAsciiString& text, int32_t 
       detail::ReportSetter(id, u"SetPropString(SWCharString&) - can't overwrite non propertybag!");
       return 0;
     }
-    auto* holder = dynamic_cast<WireObjectHolder*>(h.get());
-    if (!holder) {
-      detail::ReportSetter(id, u"SetPropBag() - wrong prop type! ProgBag expected!", KindOf(*h));
-      return 0;
-    }
-    holder->setValue(text);
-    holder->setFlag(flags);
-    return 1;
+    return SetBagText(*h, id, text, flags);
   }
   h = TypeHolder::CreateTypeHolder(text, m_urlVersion);
   if (!h) return 0;
