@@ -170,6 +170,12 @@ bool FSSL_Manager::has_context() const {
   return sslContext::singleton != nullptr;
 }
 
+FSSL_Manager::FSSL_Manager() {
+  // The ORB does not join every connection thread before the process exits,
+  // so OpenSSL must not free its global state from an exit handler under them.
+  OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr);
+}
+
 FSSL_Manager* FSSL_init() {
   static FSSL_Manager manager;
   return &manager;

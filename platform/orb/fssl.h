@@ -98,6 +98,9 @@ class FSSL_Manager {
   struct BadKey {};
   struct BadCipher {};
 
+  // Keeps OpenSSL's global state alive until the process has ended.
+  FSSL_Manager();
+
   // A certificate of PEM (or DER) octets; BadCertificate when they hold none.
   FSSL_Certificate create_certificate(const FSSL_OctetSeq& contents) const;
 
