@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, then builds and runs every test
-# in a normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# in a normal build, an AddressSanitizer + UndefinedBehaviorSanitizer build and a
+# ThreadSanitizer build.
 # ZEP_PRESETS="default" limits the run to the named presets; ZEP_FUZZ_SECONDS=0
 # skips the bounded libFuzzer runs that follow.
 set -euo pipefail
@@ -9,7 +10,7 @@ cd "$root"
 
 scripts/install-deps.sh
 
-for preset in ${ZEP_PRESETS:-default asan}; do
+for preset in ${ZEP_PRESETS:-default asan tsan}; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
