@@ -8,7 +8,7 @@ packages=(
   libssl-dev openssl nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev gperf
   rapidjson-dev libprotobuf-dev protobuf-compiler
-  clang-14
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
