@@ -85,6 +85,9 @@ OmniOrbTranslation TranslateOBProperties(const OBPropertyMap& properties, bool s
   OmniOrbTranslation out;
   Reader in(properties, out);
   OmniOrbOptions& options = out.options;
+  // A typed reference from a peer is trusted as it is: no LocateRequest or
+  // _is_a before its first call.
+  options.emplace_back("verifyObjectExistsAndType", "0");
 
   std::vector<std::string> connectors;
   if (in.isOn(N::kFsslConnector) && sslContextInstalled) connectors.push_back("ssl");

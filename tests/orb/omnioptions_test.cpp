@@ -75,6 +75,7 @@ TEST(TranslateOBProperties, PoolsTimeoutsThreadsAndLeftovers) {
   EXPECT_EQ(Option(t, "inConScanPeriod"), "60");
   EXPECT_EQ(Option(t, "threadPerConnectionPolicy"), "0");
   EXPECT_EQ(Option(t, "maxServerThreadPoolSize"), "32");
+  EXPECT_EQ(Option(t, "verifyObjectExistsAndType"), "0");
   EXPECT_EQ(Option(t, "endPoint"), "giop:tcp::");
   EXPECT_EQ(t.ignored, std::vector<std::string>{"ooc.orb.inboundSocksServer"});
   EXPECT_EQ(t.problems, std::vector<std::string>{"ooc.boa.port=70000"});
