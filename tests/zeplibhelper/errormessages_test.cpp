@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "../../libs/cpp/zeplibhelper/startupmessageids.h"
+
 using namespace Dunlib400;
 
 namespace {
@@ -29,6 +31,13 @@ std::vector<uint32_t> IdsOfTheErrorModel() {
 const uint32_t kFrameworkIds[] = {61300, 61301, 61302, 61303, 61304, 61305, 61306, 61307, 61308,
                                   61309, 61310, 61311, 61312, 42010, 42502, 65034, 34700};
 
+// The start-up stages' messages and event records.
+const uint32_t kStartupIds[] = {
+    Zeplibhelper400::detail::kMsgSslMissingArgument, Zeplibhelper400::detail::kMsgSslLoadingFile,
+    Zeplibhelper400::detail::kMsgSslBadKey,          Zeplibhelper400::detail::kMsgSslBadCipher,
+    Zeplibhelper400::detail::kMsgSslBadCertificate,  Zeplibhelper400::detail::kMsgHostAddressMismatch,
+    Zeplibhelper400::detail::kEventHostAddressMismatch, Zeplibhelper400::detail::kEventSocksNotRouted};
+
 void ExpectText(uint32_t id) {
   SCOPED_TRACE(id);
   const SWCharString text = SResManager::LoadStringW(id, 1033);
@@ -41,6 +50,7 @@ void ExpectText(uint32_t id) {
 TEST(SResManager, EveryFixedErrorMessageIdHasText) {
   for (uint32_t id : IdsOfTheErrorModel()) ExpectText(id);
   for (uint32_t id : kFrameworkIds) ExpectText(id);
+  for (uint32_t id : kStartupIds) ExpectText(id);
 }
 
 TEST(SResManager, ComputedBatchFailureIdsFallBackToThePlaceholder) {
