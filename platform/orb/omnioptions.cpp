@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "orb/obpropertynames.h"
 
@@ -26,7 +27,8 @@ class Reader {
   bool isOn(const char* name) {
     const std::string* v = value(name);
     if (!v) return true;
-    return !std::equal(v->begin(), v->end(), "false", "false" + 5,
+    constexpr std::string_view kFalse = "false";
+    return !std::equal(v->begin(), v->end(), kFalse.begin(), kFalse.end(),
                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
   }
 

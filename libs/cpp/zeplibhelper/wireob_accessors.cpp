@@ -21,7 +21,6 @@ using Dunlib400::SWCharStringCI;
 
 namespace {
 
-constexpr int32_t kKindMask = 0x3F;
 constexpr uint32_t kReadOnlyFlag = 0x80000000;
 constexpr int32_t kDateTimeFlag = 0x10000000;
 constexpr int32_t kBagFlag = 0x08000000;
