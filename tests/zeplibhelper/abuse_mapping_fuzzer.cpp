@@ -17,6 +17,8 @@
 
 #include <dunlib/szepstring.h>
 
+#include "support/fuzzinput.h"
+#include "support/testorb.h"
 #include "support/wireabuse.h"
 
 namespace {
@@ -27,45 +29,9 @@ using Zeplibhelper400::SupplErrorInfo;
 constexpr CORBA::Long kBatchCommitFailed = 48162;
 constexpr uint32_t kServerErrorBase = 0x80040000;
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return pos_ >= size_; }
-  uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  uint16_t half() {
-    const uint8_t high = byte();
-    return static_cast<uint16_t>((high << 8) | byte());
-  }
-  uint32_t word() {
-    const uint32_t high = half();
-    return (high << 16) | half();
-  }
-  // Up to 31 characters, each from one byte (0xFF takes a second one, for non-ASCII).
-  std::u16string text() {
-    std::u16string out;
-    for (uint8_t n = byte() & 0x1F; n > 0 && !empty(); --n) {
-      const uint8_t c = byte();
-      out += c == 0xFF ? static_cast<char16_t>(0x100 + byte()) : static_cast<char16_t>(c);
-    }
-    return out;
-  }
+using Input = ZepTest::FuzzInput;
 
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
-
-void InitOrb() {
-  static CORBA::ORB_var orb = [] {
-    int argc = 3;
-    char arg0[] = "abuse_mapping_fuzzer";
-    char arg1[] = "-ORBclientCallTimeOutPeriod";
-    char arg2[] = "2000";
-    char* argv[] = {arg0, arg1, arg2, nullptr};
-    return CORBA::ORB_init(argc, argv);
-  }();
-}
+void InitOrb() { static const CORBA::ORB_var orb = ZepTest::InitTestOrb(); }
 
 uint32_t Mapped(int16_t code) { return static_cast<uint32_t>(static_cast<int32_t>(code)) | kServerErrorBase; }
 
@@ -99,7 +65,7 @@ ZEP::message_union Element(Input& in, std::vector<GenericClientException::messag
     case 4:
     case 5:
     case 6: {
-      const Dunlib400::SZEPString text{std::u16string_view(in.text())};
+      const Dunlib400::SZEPString text{std::u16string_view(in.text(0x1F))};
       element = ZepTest::WireText(text.wchar());
       expected.msgString(Dunlib400::SZEPString::FromWire(text.wchar()));
       break;
@@ -157,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abuse.messages.length(at + 1);
     abuse.messages[at] = element;
   }
-  abuse.details = Dunlib400::SZEPString(std::u16string_view(in.text())).wchar();
+  abuse.details = Dunlib400::SZEPString(std::u16string_view(in.text(0x1F))).wchar();
   ZEP::ZEPi::InfoStore::BatchError batch;
   const uint8_t supplementary = in.byte() % 3;
   if (supplementary == 1) {

@@ -11,46 +11,17 @@
 
 #include <dunlib/szepstring.h>
 
+#include "support/fuzzinput.h"
+#include "support/testorb.h"
+
 namespace {
 
 using Zeplibhelper400::CWireObject;
 using Zeplibhelper400::TypeHolder;
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return pos_ >= size_; }
-  uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  uint32_t word() {
-    uint32_t w = 0;
-    for (int i = 0; i < 4; ++i) w = (w << 8) | byte();
-    return w;
-  }
-  // A text of up to 63 characters, each from one byte (sometimes two, for non-ASCII).
-  std::u16string text() {
-    std::u16string out;
-    for (uint8_t n = byte() & 0x3F; n > 0 && !empty(); --n) {
-      uint8_t c = byte();
-      out += c == 0xFF ? static_cast<char16_t>(0x100 + byte()) : static_cast<char16_t>(c);
-    }
-    return out;
-  }
+using Input = ZepTest::FuzzInput;
 
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
-
-CORBA::ORB_var& Orb() {
-  static CORBA::ORB_var orb = [] {
-    int argc = 1;
-    char arg0[] = "wireob_wire_fuzzer";
-    char* argv[] = {arg0, nullptr};
-    return CORBA::ORB_init(argc, argv);
-  }();
-  return orb;
-}
+void InitOrb() { static const CORBA::ORB_var orb = ZepTest::InitTestOrb(); }
 
 CORBA::Any Value(Input& in) {
   CORBA::Any any;
@@ -69,7 +40,7 @@ CORBA::Any Value(Input& in) {
     }
     case 5: any <<= static_cast<CORBA::LongLong>((uint64_t{in.word()} << 32) | in.word()); break;
     case 6: any <<= static_cast<CORBA::Float>(static_cast<int32_t>(in.word()) / 8.0f); break;
-    default: any <<= Dunlib400::SZEPString(std::u16string_view(in.text())).wchar(); break;
+    default: any <<= Dunlib400::SZEPString(std::u16string_view(in.text(0x3F))).wchar(); break;
   }
   return any;
 }
@@ -77,13 +48,13 @@ CORBA::Any Value(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Orb();
+  InitOrb();
   Input in(data, size);
   ZEP_SeqProperty seq;
   seq.length(0);
   while (!in.empty() && seq.length() < 64) {
     ZEP_property p;
-    p.name = Dunlib400::SZEPString(std::u16string_view(in.text())).wchar();
+    p.name = Dunlib400::SZEPString(std::u16string_view(in.text(0x3F))).wchar();
     p.value = Value(in);
     p.flag = static_cast<CORBA::Long>(in.word());
     const CORBA::ULong n = seq.length();
