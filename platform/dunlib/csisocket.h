@@ -38,6 +38,13 @@ class CSISocket {
   using Handle = int32_t;
   static constexpr Handle INVALID_HANDLE = -1;
 
+  // One target of ping: host (name or numeric) and port in, up flag out.
+  struct ServerToPing {
+    SWCharString host;
+    int32_t port = 0;
+    bool up = false;
+  };
+
   // Address families (the values of the socket layer; checked against it).
   static constexpr int32_t FAMILY_UNSPEC = 0;
   static constexpr int32_t FAMILY_IPV4 = 2;
@@ -150,6 +157,17 @@ class CSISocket {
   // True when a listener already holds the port on host (empty: any
   // address), for IPv4 and, with allFamilies, IPv6.
   static bool is_port_in_use(int32_t port, bool allFamilies, const SWCharString& host = SWCharString());
+
+  // The n-th (from 0) numeric address of this machine's host name, for the family.
+  static bool getnthipstring(int32_t n, SWCharString& address, int32_t family = FAMILY_UNSPEC);
+  // "host:port", or "[v6]:port" for an IPv6 literal (brackets not doubled).
+  static SWCharString appendPort(const SWCharString& host, int32_t port);
+
+  // Connects to every target at once, each to all of its addresses, and sets
+  // each target's up flag when one of its connections is accepted before
+  // `seconds` have passed. Every socket is closed before it returns, and it
+  // returns by the deadline (name look-ups aside). Answers the count up.
+  static int32_t ping(SIArray<ServerToPing>& targets, int32_t seconds);
 
   static bool isValidIPAddrString(const SWCharString& text);
   static bool isValidIPv4AddrString(const SWCharString& text);

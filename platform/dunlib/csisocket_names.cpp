@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "dunlib/csisocket.h"
 
@@ -71,6 +72,27 @@ int32_t CSISocket::splitNamePortDetailed(const SWCharString& text, SWCharString&
     port = split.port;
   }
   return split.result;
+}
+
+bool CSISocket::getnthipstring(int32_t n, SWCharString& address, int32_t family) {
+  SWCharString host;
+  SIArray<SWCharString> addresses;
+  if (n < 0 || !gethostname(host) || !getipaddresses(host, addresses, family)) return false;
+  if (static_cast<size_t>(n) >= addresses.size()) return false;
+  address = addresses[static_cast<size_t>(n)];
+  return true;
+}
+
+SWCharString CSISocket::appendPort(const SWCharString& host, int32_t port) {
+  const bool bracket = !host.startsWith(u"[") && isValidIPv6AddrString(host);
+  SWCharString text;
+  if (bracket) text += u'[';
+  text += host.view();
+  if (bracket) text += u']';
+  text += u':';
+  std::string digits = std::to_string(port);
+  text += SWCharString(std::u16string(digits.begin(), digits.end())).view();
+  return text;
 }
 
 bool CSISocket::matchhosts(const SWCharString& first, const SWCharString& second, int32_t defaultPort,

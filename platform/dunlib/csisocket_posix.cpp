@@ -35,18 +35,6 @@ thread_local int32_t t_lastError = 0;
 int32_t SetSocketError(int32_t code) noexcept { return t_lastError = code; }
 int32_t SetSocketErrorFromErrno() noexcept { return SetSocketError(errno); }
 
-}  // namespace detail
-
-using detail::SetSocketError;
-using detail::SetSocketErrorFromErrno;
-
-namespace {
-
-std::atomic<int32_t> g_initCount{0};
-
-using Clock = std::chrono::steady_clock;
-
-// Milliseconds left until deadline for poll, at least 0.
 int RemainingMs(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
@@ -59,6 +47,26 @@ Clock::time_point DeadlineAfter(double seconds) {
   return Clock::now() + std::chrono::duration_cast<Clock::duration>(span);
 }
 
+bool SetNonBlocking(int fd, bool on) {
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return false;
+  flags = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+  return ::fcntl(fd, F_SETFL, flags) == 0;
+}
+
+}  // namespace detail
+
+using detail::SetSocketError;
+using detail::SetSocketErrorFromErrno;
+using detail::Clock;
+using detail::DeadlineAfter;
+using detail::RemainingMs;
+using detail::SetNonBlocking;
+
+namespace {
+
+std::atomic<int32_t> g_initCount{0};
+
 // poll one descriptor for events until deadline: >0 ready, 0 time-out, -1 error.
 int PollUntil(int fd, short events, Clock::time_point deadline, short& revents) {
   for (;;) {
@@ -70,13 +78,6 @@ int PollUntil(int fd, short events, Clock::time_point deadline, short& revents) 
     }
     if (errno != EINTR) return -1;
   }
-}
-
-bool SetNonBlocking(int fd, bool on) {
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0) return false;
-  flags = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
-  return ::fcntl(fd, F_SETFL, flags) == 0;
 }
 
 // Connects fd to one address within the connect time-out; 0 or the error.

@@ -5,6 +5,7 @@
 
 #include <netdb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,13 @@ namespace Dunlib400::detail {
 int32_t SetSocketError(int32_t code) noexcept;
 // Records errno; returns it.
 int32_t SetSocketErrorFromErrno() noexcept;
+
+using Clock = std::chrono::steady_clock;
+// Milliseconds left until deadline for poll, at least 0.
+int RemainingMs(Clock::time_point deadline);
+// Now plus seconds (at most a day); now for a value that is not positive.
+Clock::time_point DeadlineAfter(double seconds);
+bool SetNonBlocking(int fd, bool on);
 
 struct AddrInfoFree {
   void operator()(addrinfo* list) const noexcept { freeaddrinfo(list); }

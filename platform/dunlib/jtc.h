@@ -6,10 +6,15 @@
 //   JTCMonitor: a mutex with a condition (lock, unlock, wait, notify);
 //   wait() and notify() require the caller to hold the monitor.
 //   JTCSynchronized: holds a mutex or monitor for a scope.
+// Threads and their handles are in jtcthread.h, thread-specific storage in
+// jtctss.h; this header brings in both.
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include "dunlib/jtcthread.h"
+#include "dunlib/jtctss.h"
 
 namespace Dunlib400 {
 

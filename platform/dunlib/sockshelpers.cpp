@@ -13,22 +13,28 @@ int HexValue(char16_t c) {
   return -1;
 }
 
-}  // namespace
+constexpr char16_t kRouteSeparator = u'|';
 
-SWCharString SocksHelpers::QuoteForRegistry(const SWCharString& item) {
+// '%' and `special` as "%" and two upper-case hex digits.
+SWCharString Quote(std::u16string_view item, char16_t special) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   std::u16string quoted;
   quoted.reserve(item.length());
-  for (char16_t c : item.view()) {
-    if (c == u'%') {
-      quoted += u"%25";
-    } else if (c == u';') {
-      quoted += u"%3B";
+  for (char16_t c : item) {
+    if (c == u'%' || c == special) {
+      quoted += u'%';
+      quoted += kHex[c >> 4];
+      quoted += kHex[c & 0xF];
     } else {
       quoted += c;
     }
   }
   return SWCharString(std::move(quoted));
 }
+
+}  // namespace
+
+SWCharString SocksHelpers::QuoteForRegistry(const SWCharString& item) { return Quote(item.view(), u';'); }
 
 SWCharString SocksHelpers::UnquoteForRegistry(const SWCharString& item) {
   const std::u16string_view text = item.view();
@@ -49,5 +55,25 @@ SWCharString SocksHelpers::UnquoteForRegistry(const SWCharString& item) {
 }
 
 SWCharString SocksHelpers::CMSListToLower(const SWCharString& list) { return list.toLower(); }
+
+SWCharString SocksHelpers::MakeURI(const SWCharString& socksRoute, const SWCharString& nameServer) {
+  SWCharString address = Quote(nameServer.view(), kRouteSeparator);
+  if (socksRoute.isEmpty()) return address;
+  SWCharString uri = Quote(socksRoute.view(), kRouteSeparator);
+  uri += kRouteSeparator;
+  uri += address.view();
+  return uri;
+}
+
+void SocksHelpers::SplitURI(const SWCharString& uri, SWCharString& socksRoute, SWCharString& nameServer) {
+  const SWCharString::size_type separator = uri.find(kRouteSeparator);
+  if (separator == SWCharString::npos) {
+    socksRoute.clear();
+    nameServer = UnquoteForRegistry(uri);
+    return;
+  }
+  socksRoute = UnquoteForRegistry(uri.left(separator));
+  nameServer = UnquoteForRegistry(uri.substr(separator + 1));
+}
 
 }  // namespace Dunlib400

@@ -11,6 +11,12 @@
 //   CMSListToLower(u"A;B;")     -> u"a;b;"
 //
 // UnquoteForRegistry(QuoteForRegistry(x)) == x, also after CMSListToLower.
+//
+// A name-server URI joins a SOCKS route and a name-server address:
+//   MakeURI(u"", u"ns:2809")              -> u"ns:2809"
+//   MakeURI(u"socks://gw:1080", u"ns:2809") -> u"socks://gw:1080|ns:2809"
+// Both parts are quoted ('%' -> "%25", '|' -> "%7C"), so SplitURI undoes
+// MakeURI exactly for any two texts; a URI without "|" is an address alone.
 // No state; any thread.
 
 #include "dunlib/swcharstring.h"
@@ -22,6 +28,9 @@ class SocksHelpers {
   static SWCharString QuoteForRegistry(const SWCharString& item);
   static SWCharString UnquoteForRegistry(const SWCharString& item);
   static SWCharString CMSListToLower(const SWCharString& list);
+
+  static SWCharString MakeURI(const SWCharString& socksRoute, const SWCharString& nameServer);
+  static void SplitURI(const SWCharString& uri, SWCharString& socksRoute, SWCharString& nameServer);
 };
 
 }  // namespace Dunlib400

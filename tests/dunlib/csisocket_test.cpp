@@ -1,6 +1,7 @@
 #include <dunlib/csisocket.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -278,4 +279,70 @@ TEST(CSISocket, MatchHosts) {
     EXPECT_EQ(CSISocket::matchhosts(c.first, c.second, 6400, &possible), c.match);
     EXPECT_FALSE(possible);
   }
+}
+
+TEST(CSISocket, AppendPortIsUndoneBySplitNamePort) {
+  struct Case {
+    const char16_t* host;
+    int32_t port;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {u"cms.example.com", 6400, u"cms.example.com:6400"},
+      {u"10.1.2.3", 0, u"10.1.2.3:0"},
+      {u"::1", 13000, u"[::1]:13000"},
+      {u"fe80::1%eth0", 65535, u"[fe80::1%eth0]:65535"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.host));
+    const SWCharString text = CSISocket::appendPort(c.host, c.port);
+    EXPECT_EQ(text, SWCharString(c.text));
+    SWCharString host;
+    int32_t port = -1;
+    ASSERT_TRUE(CSISocket::splitNamePort(text, host, port));
+    EXPECT_EQ(host, SWCharString(c.host));
+    EXPECT_EQ(port, c.port);
+  }
+  EXPECT_EQ(CSISocket::appendPort(u"[::1]", 80), SWCharString(u"[::1]:80"));
+}
+
+TEST(CSISocket, NthAddressOfThisHost) {
+  SWCharString name, first;
+  SIArray<SWCharString> all;
+  ASSERT_TRUE(CSISocket::gethostname(name));
+  if (!CSISocket::getipaddresses(name, all)) GTEST_SKIP() << "this host's name does not resolve";
+  ASSERT_TRUE(CSISocket::getnthipstring(0, first));
+  EXPECT_EQ(first, all.front());
+  SWCharString untouched(u"untouched");
+  EXPECT_FALSE(CSISocket::getnthipstring(static_cast<int32_t>(all.size()), untouched));
+  EXPECT_FALSE(CSISocket::getnthipstring(-1, untouched));
+  EXPECT_EQ(untouched, SWCharString(u"untouched"));
+}
+
+TEST(CSISocket, PingMarksOnlyListeningTargetsUp) {
+  ASSERT_TRUE(CSISocket::initialize());
+  TestListener listening4(kLoopbacks[0]), listening6(kLoopbacks[1]);
+  TestListener refused(kLoopbacks[0], /*listening=*/false);
+  ASSERT_TRUE(listening4.ok() && refused.ok());
+  SIArray<CSISocket::ServerToPing> targets{
+      {u"127.0.0.1", listening4.port(), false},
+      {u"localhost", refused.port(), true},
+      {u"no-such-host.invalid", 80, true},
+      {u"127.0.0.1", 0, true},
+  };
+  if (listening6.ok()) targets.push_back({u"::1", listening6.port(), false});
+
+  const auto began = std::chrono::steady_clock::now();
+  const int32_t up = CSISocket::ping(targets, 10);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+
+  EXPECT_TRUE(targets[0].up);
+  EXPECT_FALSE(targets[1].up);
+  EXPECT_FALSE(targets[2].up);
+  EXPECT_FALSE(targets[3].up);
+  if (listening6.ok()) {
+    EXPECT_TRUE(targets[4].up);
+  }
+  EXPECT_EQ(up, listening6.ok() ? 2 : 1);
+  CSISocket::uninitialize();
 }
