@@ -5,37 +5,43 @@
 namespace Dunlib400 {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char16_t kReplacement = 0xFFFD;
 
-char32_t Sanitize(char32_t c) { return (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF ? kReplacement : c; }
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// `units` with each unpaired surrogate and each value above U+FFFF replaced;
+// a well-formed text comes back unit for unit.
+template <class Unit>
+std::u16string WellFormedUtf16(std::basic_string_view<Unit> units) {
+  std::u16string out(units.size(), kReplacement);
+  for (size_t i = 0; i < units.size(); ++i) {
+    const auto c = static_cast<char32_t>(units[i]);
+    if (c > 0xFFFF) continue;
+    if (IsHighSurrogate(c)) {
+      if (i + 1 < units.size() && IsLowSurrogate(static_cast<char32_t>(units[i + 1]))) {
+        out[i] = static_cast<char16_t>(c);
+        out[i + 1] = static_cast<char16_t>(units[i + 1]);
+        ++i;
+      }
+      continue;
+    }
+    if (!IsLowSurrogate(c)) out[i] = static_cast<char16_t>(c);
+  }
+  return out;
+}
 
 }  // namespace
 
 SZEPString::SZEPString(std::u16string_view text) {
-  wide_.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    }
-    wide_.push_back(static_cast<wchar_t>(Sanitize(c)));
-  }
-  std::u16string clean;
-  Utf32ToUtf16(std::u32string_view(reinterpret_cast<const char32_t*>(wide_.data()), wide_.size()), clean);
+  const std::u16string clean = WellFormedUtf16(text);
+  wide_.assign(clean.begin(), clean.end());
   Utf16ToUtf8(clean, narrow_);
 }
 
 SWCharString SZEPString::FromWire(const wchar_t* text) { return FromWire(std::wstring_view(text ? text : L"")); }
 
-SWCharString SZEPString::FromWire(std::wstring_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (wchar_t w : text) {
-    char32_t c = Sanitize(static_cast<char32_t>(w));
-    Utf32ToUtf16(std::u32string_view(&c, 1), out);
-  }
-  return SWCharString(std::move(out));
-}
+SWCharString SZEPString::FromWire(std::wstring_view text) { return SWCharString(WellFormedUtf16(text)); }
 
 SWCharString SZEPString::FromNarrowWire(const char* text) {
   SWCharString out;

@@ -1,17 +1,22 @@
 #ifndef DUNLIB_SZEPSTRING_H
 #define DUNLIB_SZEPSTRING_H
 
-// SZEPString: a text in the forms the ORB's wire types take. The ORB's wide
-// character is wchar_t (UTF-32 here) and its narrow strings are UTF-8, while
-// the library's interfaces hold UTF-16 SWCharString: every crossing between
-// them goes through this class.
+// SZEPString: a text in the forms the ORB's wire types take. The ORB's only
+// wide code set is UTF-16: every CORBA::WChar it takes or hands over holds one
+// UTF-16 code unit, although wchar_t is 32 bits wide here. Its narrow strings
+// are UTF-8. The library's interfaces hold UTF-16 SWCharString: every
+// crossing between them goes through this class.
 //
 //   SZEPString wire(name);                 // SWCharString -> wire forms
 //   any <<= wire.wchar();                   // CORBA wstring (the Any copies)
 //   SWCharString back = SZEPString::FromWire(wstr);
 //
-// A code point that has no form on the other side (an unpaired surrogate)
-// becomes U+FFFD, so a text from a peer is never refused nor cut.
+// The wide crossing copies code units one for one, so a surrogate pair
+// crosses whole and a well-formed text arrives exactly. U+FFFD takes the
+// place of a malformed unit only: an unpaired surrogate (both ways and in the
+// narrow form) and, from the ORB's side, a wchar_t above U+FFFF, which is no
+// UTF-16 code unit. Texts are never refused nor cut, and keep their length in
+// units.
 
 #include <string>
 #include <string_view>

@@ -3,6 +3,8 @@
 #include <dunlib/szepstring.h>
 #include <gtest/gtest.h>
 
+#include "support/widetext.h"
+
 using namespace Dunlib400;
 
 TEST(SWCharString, CopiesShareUntilWritten) {
@@ -59,16 +61,38 @@ TEST(SWCharStringCI, OrdersAndComparesWithoutCase) {
   EXPECT_EQ(SWCharString(u"  pad\t").trimmed(), SWCharString(u"pad"));
 }
 
-TEST(SZEPString, ConvertsToAndFromTheOrbWideForm) {
-  const char16_t text[] = {u'a', 0xD83D, 0xDE00, u'\u00E9', 0};
+TEST(SZEPString, CrossesToTheOrbWideFormUnitForUnit) {
+  // The ORB's CORBA::WChar is one UTF-16 code unit: a pair crosses as two units.
+  const char16_t text[] = {u'a', 0xD834, 0xDD1E, u'\u00C4', 0};
   Dunlib400::SZEPString wire{SWCharString(text)};
-  EXPECT_EQ(std::wstring(wire.wchar()), std::wstring(L"a\U0001F600\u00E9"));
-  EXPECT_EQ(std::string(wire.narrow()), std::string("a\xF0\x9F\x98\x80\xC3\xA9"));
+  const wchar_t units[] = {L'a', 0xD834, 0xDD1E, 0xC4, 0};
+  EXPECT_EQ(std::wstring(wire.wchar()), std::wstring(units));
+  EXPECT_EQ(std::string(wire.narrow()), std::string("a\xF0\x9D\x84\x9E\xC3\x84"));
   EXPECT_EQ(Dunlib400::SZEPString::FromWire(wire.wchar()), SWCharString(text));
+}
 
-  const char16_t lone[] = {u'x', 0xDC00, 0};
-  EXPECT_EQ(std::wstring(Dunlib400::SZEPString(std::u16string_view(lone)).wchar()), std::wstring(L"x\uFFFD"));
-  const wchar_t bad[] = {L'y', static_cast<wchar_t>(0x110000), 0};
-  EXPECT_EQ(Dunlib400::SZEPString::FromWire(bad), SWCharString(u"y\uFFFD"));
+TEST(SZEPString, ReplacesOnlyMalformedUnits) {
+  struct Case {
+    std::u16string text;
+    std::u16string wire;
+  };
+  const Case cases[] = {
+      {{u'x', 0xDC00}, u"x\uFFFD"},
+      {{0xD800, u'y'}, u"\uFFFDy"},
+      {{0xD800, 0xD800, 0xDC00}, {0xFFFD, 0xD800, 0xDC00}},
+      {{0xDBFF}, u"\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ZepTest::Narrow(SWCharString(c.wire)));
+    Dunlib400::SZEPString wire{SWCharString(c.text)};
+    const std::wstring expected(c.wire.begin(), c.wire.end());
+    EXPECT_EQ(std::wstring(wire.wchar()), expected);
+    EXPECT_EQ(Dunlib400::SZEPString::FromWire(std::wstring_view(expected)), SWCharString(c.wire));
+    const std::wstring fromPeer(c.text.begin(), c.text.end());
+    EXPECT_EQ(Dunlib400::SZEPString::FromWire(std::wstring_view(fromPeer)), SWCharString(c.wire));
+  }
+  // Above U+FFFF a wchar_t is no UTF-16 unit; the ORB never hands one over.
+  const wchar_t wide[] = {L'y', static_cast<wchar_t>(0x1D11E), static_cast<wchar_t>(-1), 0};
+  EXPECT_EQ(Dunlib400::SZEPString::FromWire(wide), SWCharString(u"y\uFFFD\uFFFD"));
   EXPECT_EQ(Dunlib400::SZEPString::FromNarrowWire("caf\xE9"), SWCharString(u"caf\u00E9"));
 }

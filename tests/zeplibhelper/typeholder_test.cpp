@@ -197,8 +197,9 @@ TEST(TypeHolder, EachKindConvertsToAndFromAnyVariantAndText) {
        [](const CORBA::Any& a) { CORBA::LongLong v; return (a >>= v) && v == 5000000000; }, 0, u"5000000000"},
       {"string", TypeHolder::CreateTypeHolder(u"caf\u00E9 \U0001F600", V3),
        [](const CORBA::Any& a) {
+         // One UTF-16 code unit a CORBA::WChar: U+1F600 is a surrogate pair.
          const CORBA::WChar* v;
-         return (a >>= v) && std::wstring(v) == L"caf\u00E9 \U0001F600";
+         return (a >>= v) && std::wstring(v) == std::wstring{L'c', L'a', L'f', 0xE9, L' ', 0xD83D, 0xDE00};
        },
        VT_BSTR, u"caf\u00E9 \U0001F600"},
   };
