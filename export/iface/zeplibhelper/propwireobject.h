@@ -39,6 +39,7 @@
 //     config->SetProperty(1924, 5);                      // 2237 becomes dirty
 
 #include <cstdint>
+#include <optional>
 
 #include <dunlib/containers.h>
 #include <dunlib/datetime.h>
@@ -199,7 +200,8 @@ class CPropWireObject : public CWireObject {
   bool SetMemberTyped(int32_t n, const T& value);
   bool ClearDeleteFlag(int32_t id);
   bool InMemberRange(int32_t n, int32_t& count) const;
-  int32_t MemberId(int32_t n) const;
+  // The id of member n; none when its name can get no id (the dynamic ids are used up).
+  std::optional<int32_t> MemberId(int32_t n) const;
   bool CopyFrom(int32_t id, const Dunlib400::CSmartRefCountPtr<const CWireObject>& source, const VARIANT* special);
   using ChildMap = Dunlib400::SIMap<int32_t, Ptr>;
   // Empties the child map under the lock; the children are detached after it is released.

@@ -54,6 +54,7 @@
 //   SWCharStringCI name;
 //   CWireObject::LookupProperty(0x02000003, name);          // "SI_FILE3"
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string_view>
@@ -402,12 +403,17 @@ class CWireObject : public Dunlib400::CRefCount {
 
   // The id of a name: numbered, "#n#" (n below 0x1000000, digits only), the
   // fixed table exactly, then without case, else a dynamic id (the same one
-  // for every letter case of the name). 0 when no table can be built.
+  // for every letter case of the name). 0 when no table can be built, and for
+  // a new name once the table has handed out as many dynamic ids as
+  // ZEP_DYNAMIC_PROPERTY_IDS allows (the first such name is reported).
   static int32_t LookupProperty(const Dunlib400::SWCharStringCI& name);
   // The name of an id. False, `name` unchanged, for a numbered id of an
   // unknown prefix, a dynamic id never handed out, or when no table can be
   // built. A dynamic name comes back as it was first asked for.
   static bool LookupProperty(int32_t id, Dunlib400::SWCharStringCI& name);
+
+  // The number of dynamic ids the table has handed out; 0 without a table.
+  static std::size_t DynamicPropertyCount();
 
   static void InitializeStaticPropertyMap();
   static void TerminateStaticPropertyMap();

@@ -4,9 +4,12 @@
 #include <zeplibhelper/propwireobject.h>
 
 #include <new>
+#include <optional>
 
 #include <dunlib/logger.h>
 #include <zeplibhelper/wireobjectholder.h>
+
+#include "propertyid.h"
 
 namespace Zeplibhelper400 {
 
@@ -238,15 +241,15 @@ bool CPropWireObject::SetProperty(int32_t id, const VARIANT& value) {
 }
 
 bool CPropWireObject::GetProperty(const SWCharStringCI& name, VARIANT& value, int32_t& flags) const {
-  return GetProperty(LookupProperty(name), value, flags);
+  return detail::WithPropertyId(name, [&](int32_t id) { return GetProperty(id, value, flags); });
 }
 
 bool CPropWireObject::AddProperty(const SWCharStringCI& name, const VARIANT& value, int32_t flags, bool markDirty) {
-  return AddProperty(LookupProperty(name), value, flags, markDirty);
+  return detail::WithPropertyId(name, [&](int32_t id) { return AddProperty(id, value, flags, markDirty); });
 }
 
 bool CPropWireObject::SetProperty(const SWCharStringCI& name, const VARIANT& value) {
-  return SetProperty(LookupProperty(name), value);
+  return detail::WithPropertyId(name, [&](int32_t id) { return SetProperty(id, value); });
 }
 
 void CPropWireObject::SetSpecialProperties(int32_t, const VARIANT&) {}
@@ -361,7 +364,8 @@ CPropWireObject::PropWireObError CPropWireObject::GetPropertyBag(int32_t id, Ptr
 }
 
 CPropWireObject::PropWireObError CPropWireObject::GetPropertyBag(const SWCharStringCI& name, Ptr& bag) {
-  return GetPropertyBag(LookupProperty(name), bag);
+  const std::optional<int32_t> id = detail::FindPropertyId(name);
+  return id ? GetPropertyBag(*id, bag) : PWO_NO_PROPERTY;
 }
 
 bool CPropWireObject::AddPropertyBag(int32_t id) {
@@ -382,7 +386,7 @@ bool CPropWireObject::IsPropertyBagCreated(int32_t id, Ptr& bag) const {
 }
 
 bool CPropWireObject::IsPropertyBagCreated(const SWCharStringCI& name, Ptr& bag) const {
-  return IsPropertyBagCreated(LookupProperty(name), bag);
+  return detail::WithPropertyId(name, [&](int32_t id) { return IsPropertyBagCreated(id, bag); });
 }
 
 CPropWireObject::ChildMap CPropWireObject::TakeChildren() {
@@ -437,12 +441,17 @@ bool CPropWireObject::RemoveProperty(int32_t id) {
   return true;
 }
 
-bool CPropWireObject::RemoveProperty(const SWCharStringCI& name) { return RemoveProperty(LookupProperty(name)); }
+bool CPropWireObject::RemoveProperty(const SWCharStringCI& name) {
+  return detail::WithPropertyId(name, [&](int32_t id) { return RemoveProperty(id); });
+}
 
 bool CPropWireObject::RenameProperty(const SWCharStringCI& from, const SWCharStringCI& to) {
   CS_Lock hold(m_lock);
-  const int32_t fromId = LookupProperty(from);
-  const int32_t toId = LookupProperty(to);
+  const std::optional<int32_t> fromKey = detail::FindPropertyId(from);
+  const std::optional<int32_t> toKey = detail::FindPropertyId(to);
+  if (!fromKey || !toKey) return false;
+  const int32_t fromId = *fromKey;
+  const int32_t toId = *toKey;
   ConstHolderPtr target;
   if (GetPropW(toId, target) && !Has(*target, kDeleteFlag)) return false;
   // Holding the value makes RemoveProperty below change a copy of it, not this one.

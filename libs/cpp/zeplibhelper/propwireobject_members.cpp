@@ -2,9 +2,12 @@
 
 #include <zeplibhelper/propwireobject.h>
 
+#include <optional>
 #include <string>
 
 #include <dunlib/stringconv.h>
+
+#include "propertyid.h"
 
 namespace Zeplibhelper400 {
 
@@ -28,7 +31,7 @@ SWCharStringCI CPropWireObject::GetMemberProp(int32_t n) const {
   return SWCharStringCI(SWCharString(std::move(name)));
 }
 
-int32_t CPropWireObject::MemberId(int32_t n) const { return LookupProperty(GetMemberProp(n)); }
+std::optional<int32_t> CPropWireObject::MemberId(int32_t n) const { return detail::FindPropertyId(GetMemberProp(n)); }
 
 bool CPropWireObject::GetMemberCount(int32_t& count) const {
   int32_t flags = 0;
@@ -61,21 +64,25 @@ bool CPropWireObject::SetMemberManagedProperties(int32_t countId, SWCharStringCI
 template <class T>
 bool CPropWireObject::GetMemberTyped(int32_t n, T& value, int32_t& flags) const {
   int32_t count = 0;
-  return InMemberRange(n, count) && GetProperty(MemberId(n), value, flags);
+  if (!InMemberRange(n, count)) return false;
+  const std::optional<int32_t> id = MemberId(n);
+  return id && GetProperty(*id, value, flags);
 }
 
 template <class T>
 bool CPropWireObject::AddMemberTyped(const T& value) {
   int32_t count = 0;
-  return GetMemberCount(count) && AddValue(*this, MemberId(count + 1), value) && SetMemberCount(count + 1);
+  if (!GetMemberCount(count)) return false;
+  const std::optional<int32_t> id = MemberId(count + 1);
+  return id && AddValue(*this, *id, value) && SetMemberCount(count + 1);
 }
 
 template <class T>
 bool CPropWireObject::SetMemberTyped(int32_t n, const T& value) {
   int32_t count = 0;
   if (!InMemberRange(n, count)) return false;
-  const int32_t id = MemberId(n);
-  return CWireObject::RemovePropW(id) && AddValue(*this, id, value);
+  const std::optional<int32_t> id = MemberId(n);
+  return id && CWireObject::RemovePropW(*id) && AddValue(*this, *id, value);
 }
 
 bool CPropWireObject::GetMember(int32_t n, SWCharString& value, int32_t& flags) const {
@@ -96,21 +103,26 @@ bool CPropWireObject::SetMember(int32_t n, const VARIANT& value) { return SetMem
 
 bool CPropWireObject::GetMemberBag(int32_t n, Ptr& bag) {
   int32_t count = 0;
-  return InMemberRange(n, count) && GetPropertyBag(MemberId(n), bag) == PWO_OK;
+  if (!InMemberRange(n, count)) return false;
+  const std::optional<int32_t> id = MemberId(n);
+  return id && GetPropertyBag(*id, bag) == PWO_OK;
 }
 
 bool CPropWireObject::AddMemberBag() {
   int32_t count = 0;
-  return GetMemberCount(count) && AddPropertyBag(MemberId(count + 1)) && SetMemberCount(count + 1);
+  if (!GetMemberCount(count)) return false;
+  const std::optional<int32_t> id = MemberId(count + 1);
+  return id && AddPropertyBag(*id) && SetMemberCount(count + 1);
 }
 
 bool CPropWireObject::RemoveMember(int32_t n) {
   CS_Lock hold(m_lock);
   int32_t count = 0;
   if (!InMemberRange(n, count)) return false;
-  const int32_t id = MemberId(n);
-  m_children.erase(id);
-  if (!CWireObject::RemovePropW(id)) return false;
+  const std::optional<int32_t> id = MemberId(n);
+  if (!id) return false;
+  m_children.erase(*id);
+  if (!CWireObject::RemovePropW(*id)) return false;
   for (int32_t i = n + 1; i <= count; ++i) RenameProperty(GetMemberProp(i), GetMemberProp(i - 1));
   return SetMemberCount(count - 1);
 }

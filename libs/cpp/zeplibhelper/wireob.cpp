@@ -9,6 +9,7 @@
 #include <dunlib/stringconv.h>
 
 #include "assertreport.h"
+#include "propertyid.h"
 #include "propselect.h"
 #include "bagnesting.h"
 
@@ -118,12 +119,14 @@ int CWireObject::GetPropWireProp(int32_t id, ConstHolderPtr& value, bool include
 int CWireObject::isExistingPropName(int32_t id) const { return m_props.count(Key(id)) ? 1 : 0; }
 
 int CWireObject::isExistingPropName(const SWCharStringCI& name) const {
-  return isExistingPropName(LookupProperty(name));
+  return detail::WithPropertyId(name, [&](int32_t id) { return isExistingPropName(id); });
 }
 
 int CWireObject::RemovePropW(int32_t id) { return m_props.erase(Key(id)) ? 1 : 0; }
 
-int CWireObject::RemovePropW(const char16_t* name) { return RemovePropW(LookupProperty(SWCharStringCI(name))); }
+int CWireObject::RemovePropW(const char16_t* name) {
+  return detail::WithPropertyId(SWCharStringCI(name), [&](int32_t id) { return RemovePropW(id); });
+}
 
 void CWireObject::MarkPropDeleted(int32_t id) {
   CWireObject::RemovePropW(id);
@@ -133,7 +136,9 @@ void CWireObject::MarkPropDeleted(int32_t id) {
   CWireObject::SetPropW(id, marker);
 }
 
-void CWireObject::MarkPropDeleted(const char16_t* name) { MarkPropDeleted(LookupProperty(SWCharStringCI(name))); }
+void CWireObject::MarkPropDeleted(const char16_t* name) {
+  detail::WithPropertyId(SWCharStringCI(name), [&](int32_t id) { MarkPropDeleted(id); });
+}
 
 void CWireObject::RemoveAll() { m_props.clear(); }
 

@@ -10,6 +10,7 @@
 #include <zeplibhelper/wireobjectholder.h>
 
 #include "bagnesting.h"
+#include "propertyid.h"
 
 namespace Zeplibhelper400 {
 
@@ -117,7 +118,7 @@ SWCharString CWireObject::FormatPropString(const SWCharStringCI& format) const {
     }
     const std::u16string_view name = text.substr(open + 1, close - open - 1);
     ConstHolderPtr holder;
-    if (GetPropW(LookupProperty(SWCharStringCI(name)), holder)) {
+    if (detail::WithPropertyId(SWCharStringCI(name), [&](int32_t id) { return GetPropW(id, holder); })) {
       SWCharString value;
       if (IsDateTime(*holder)) {
         value = DateText(*holder, u"yyyy-MM-dd-HH-mm-ss", Dunlib400::TZ_Local);

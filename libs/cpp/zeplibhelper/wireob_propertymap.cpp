@@ -17,6 +17,8 @@
 
 #include "assertreport.h"
 #include "decimaltext.h"
+#include "dynamicidlimit.h"
+#include "propertyid.h"
 #include "propertynametable.h"
 
 namespace Zeplibhelper400 {
@@ -80,9 +82,9 @@ std::atomic<CWireObject::PropertyNameMap*> s_pPropNameMap{nullptr};
 
 }  // namespace
 
-// Fixed maps, prefix maps: written only while filling, under both locks, and
-// read without a lock once `counter` is non-zero. Dynamic maps and `counter`
-// beyond the mark: under `lock`.
+// Fixed maps, prefix maps and `dynamicLimit`: written only while filling,
+// under both locks, and read without a lock once `counter` is non-zero.
+// Dynamic maps, `counter` beyond the mark and `limitReported`: under `lock`.
 class CWireObject::PropertyNameMap {
  public:
   using ExactMap = std::unordered_map<std::u16string_view, int32_t>;
@@ -98,6 +100,8 @@ class CWireObject::PropertyNameMap {
   BlindMap dynamicIds;                   // views into dynamicNames
   std::vector<SWCharStringCI> dynamicNames;  // [id - kDynamicBase - 1]
   std::atomic<int32_t> counter{0};
+  std::size_t dynamicLimit = 0;
+  bool limitReported = false;
 
   bool filled() const noexcept { return counter.load(std::memory_order_acquire) != 0; }
 
@@ -124,9 +128,18 @@ class CWireObject::PropertyNameMap {
     return std::nullopt;
   }
 
-  int32_t dynamicId(const SWCharStringCI& name) {
+  // Nothing once `dynamicLimit` ids are out; the first name refused is reported.
+  std::optional<int32_t> dynamicId(const SWCharStringCI& name) {
     CS_Lock hold(lock);
     if (auto known = dynamicIds.find(name.view()); known != dynamicIds.end()) return known->second;
+    if (dynamicNames.size() >= dynamicLimit) {
+      if (!limitReported) {
+        limitReported = true;
+        ZEP_REPORT_ASSERTION("dynamic ids < " + std::to_string(dynamicLimit),
+                             "All dynamic property ids are used; new property names are refused.");
+      }
+      return std::nullopt;
+    }
     dynamicNames.push_back(name);
     int32_t id = counter.load(std::memory_order_relaxed) + 1;
     try {
@@ -137,6 +150,11 @@ class CWireObject::PropertyNameMap {
     }
     counter.store(id, std::memory_order_relaxed);
     return id;
+  }
+
+  std::size_t dynamicCount() {
+    CS_Lock hold(lock);
+    return dynamicNames.size();
   }
 
   bool dynamicName(int32_t id, SWCharStringCI& name) {
@@ -174,14 +192,21 @@ CWireObject::PropertyNameMap* FilledTable() {
 
 }  // namespace
 
-int32_t CWireObject::LookupProperty(const SWCharStringCI& name) {
-  PropertyNameMap* table = FilledTable();
-  if (!table) return 0;
+std::optional<int32_t> detail::FindPropertyId(const SWCharStringCI& name) {
+  CWireObject::PropertyNameMap* table = FilledTable();
+  if (!table) return std::nullopt;
   std::u16string_view text = name.view();
-  if (auto id = table->numberedId(text)) return *id;
-  if (auto id = PropertyNameMap::hashedId(text)) return *id;
-  if (auto id = table->fixedId(text)) return *id;
+  if (auto id = table->numberedId(text)) return id;
+  if (auto id = CWireObject::PropertyNameMap::hashedId(text)) return id;
+  if (auto id = table->fixedId(text)) return id;
   return table->dynamicId(name);
+}
+
+int32_t CWireObject::LookupProperty(const SWCharStringCI& name) { return detail::FindPropertyId(name).value_or(0); }
+
+std::size_t CWireObject::DynamicPropertyCount() {
+  PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_acquire);
+  return table && table->filled() ? table->dynamicCount() : 0;
 }
 
 bool CWireObject::LookupProperty(int32_t id, SWCharStringCI& name) {
@@ -228,6 +253,7 @@ void CWireObject::InitializeStaticPropertyMap() {
   }
   for (std::size_t index = 1; index <= kNumberedPrefixes.size(); ++index)
     InitializeStaticNumProps(table, kNumberedPrefixes[index - 1], static_cast<int32_t>(index));
+  table->dynamicLimit = detail::DynamicIdLimit();
   for (const auto& [nameText, id] : table->fixedBlind) table->fixedNames.emplace(id, SWCharStringCI(nameText));
   table->counter.store(kDynamicBase, std::memory_order_release);
 }

@@ -2,9 +2,12 @@
 
 #include <zeplibhelper/wireob.h>
 
+#include <optional>
+
 #include <dunlib/szepstring.h>
 
 #include "assertreport.h"
+#include "propertyid.h"
 #include "propselect.h"
 
 namespace Zeplibhelper400 {
@@ -103,8 +106,10 @@ void CWireObject::Set(const ZEP_property& p) {
     return;
   }
   if (flag & kKindMask) ZEP_REPORT_ASSERTION("(newFlag & BITMASK_KIND) == 0");
+  const std::optional<int32_t> id = detail::FindPropertyId(SWCharStringCI(name));
+  if (!id) return;  // a new name past the cap on dynamic ids, reported by the lookup
   holder->setFlag(static_cast<int32_t>(flag & ~kKindMask));
-  SetPropW(LookupProperty(SWCharStringCI(name)), holder);
+  SetPropW(*id, holder);
 }
 
 void CWireObject::Set(const ZEP_SeqProperty& seq, EnumPropOptions o, bool b) {
