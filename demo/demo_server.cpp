@@ -1,27 +1,46 @@
 // The sample server: a server factory (SampleFactory) that hands out one
-// repository service (SampleInfoStore), both BOA objects on 127.0.0.1, and a
-// discovery listener on a free port of 127.0.0.1 that answers the factory's
-// IOR to clients asking for the kind "APSClassFactory". Its first line of
-// output names the listener's address; it runs until a client calls
-// killServer on the factory.
+// repository service (SampleInfoStore), both BOA objects on 127.0.0.1, and
+// the library's port listener (YORVPortListener) on a free port of 127.0.0.1
+// that answers the factory's IOR to clients asking for the kind
+// "APSClassFactory". Its first line of output names the listener's address;
+// it runs until a client calls killServer on the factory.
 //
 //   demo_server [start-up options] [ORB options]
 
 #include <iostream>
 #include <string>
 
+#include <dunlib/csisocket.h>
+#include <zeplibhelper/yorvportlistener.h>
+
 #include "demostartup.h"
-#include "discoverylistener.h"
 #include "samplefactory.h"
 #include "sampleinfostore.h"
 
 namespace {
 
+using Dunlib400::CSISocket;
+using Dunlib400::SWCharString;
 using Zeplibhelper400::OCI_Config;
+using Zeplibhelper400::YORVPortListener;
 
-constexpr const char* kServerKind = "APSClassFactory";
-constexpr const char* kFactoryName = "demo.SampleServer";
+constexpr const char16_t* kServerKind = u"APSClassFactory";
+constexpr const char16_t* kFactoryName = u"demo.SampleServer";
 constexpr const char16_t* kDiscoveryHost = u"127.0.0.1";
+
+// A port of the discovery host that no socket is bound to now: the system's
+// pick for port 0.
+uint16_t UnusedPort() {
+  const CSISocket::Handle probe = CSISocket::socket(CSISocket::FAMILY_IPV4);
+  CSISocket::SocketAddress address = CSISocket::SocketAddress::any(CSISocket::FAMILY_IPV4);
+  const int32_t port = probe != CSISocket::INVALID_HANDLE &&
+                               CSISocket::gethostbyname(kDiscoveryHost, CSISocket::FAMILY_IPV4, address) &&
+                               CSISocket::bind(probe, address) == 0
+                           ? CSISocket::getlocalport(probe)
+                           : 0;
+  if (probe != CSISocket::INVALID_HANDLE) CSISocket::close(probe);
+  return static_cast<uint16_t>(port > 0 ? port : 0);
+}
 
 // Serves until a client calls killServer; the references made here are
 // released before the caller stops the ORB.
@@ -35,18 +54,22 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
   ImplServ_YORVFactory_var factoryRef = factory->_this();
   CORBA::String_var ior = orb->object_to_string(factoryRef);
 
-  ZepDemo::DiscoveryListener listener(kServerKind, ior.in(), kFactoryName);
-  const int32_t port = listener.Start(kDiscoveryHost, 0);
+  SWCharString iorText;
+  iorText.copyFrom(ior.in());
+  const uint16_t port = UnusedPort();
+  Dunlib400::JTCHandleT<YORVPortListener> listener(
+      new YORVPortListener(kFactoryName, kServerKind, iorText, kDiscoveryHost, CSISocket::FAMILY_IPV4, port));
   int result = 1;
-  if (port < 0) {
-    std::cerr << "demo_server: no discovery listener: " << Dunlib400::CSISocket::getLastErrorText().c_str() << "\n";
+  if (port == 0 || !listener->setUp()) {
+    std::cerr << "demo_server: no discovery listener: " << CSISocket::getLastErrorText().c_str() << "\n";
   } else {
+    listener->start();
     std::cout << "discovery listener on 127.0.0.1:" << port << std::endl;
     boa->impl_is_ready(nullptr, true);
     factory->WaitForKill();
+    YORVPortListener::stopListener(listener);
     result = 0;
   }
-  listener.Stop();
   factory->_dispose();
   infoStore->_dispose();
   return result;
