@@ -209,10 +209,8 @@ TEST(YORVPortListener, SurvivesAClientThatClosesInTheMiddleOfTheReply) {
   RunningListener running(bigIor);
   ASSERT_TRUE(running.started());
   {
-    RawClient leaving(running.port());
+    RawClient leaving(running.port());  // asks and goes before the reply
     leaving.Send("aps");
-    bool closed = false;
-    leaving.ReadAll(0.05, closed);
   }
   EXPECT_TRUE(AwaitTraces(capture, u"YORVPortListener::HandleRequest: Error in send", 1));
   EXPECT_TRUE(AwaitTraces(capture, u"YORVPortListener::run: handling request failed", 1));
@@ -263,7 +261,10 @@ TEST(YORVPortListener, BacksOffAndLogsOnceWhileAcceptFails) {
   ZepTest::ForkedChild child([] {
     SLogCapture capture;
     RunningListener running;
-    if (!running.started()) return 10;
+    // Also a first call through the base type, while descriptors remain:
+    // UBSan's type check needs a pipe the first time it meets the object.
+    const TerminatingThread& thread = running.listener();
+    if (!running.started() || thread.isStopped()) return 10;
     // Made before the limit, connected after it: connecting needs no new descriptor.
     CSISocket::Handle socket = CSISocket::socket(CSISocket::FAMILY_IPV4);
     const unsigned saved = ZepTest::OpenFileLimit();

@@ -21,6 +21,9 @@ namespace {
 
 // A connection waits for its request in slices, so a stop is seen within one.
 constexpr double kRequestWaitSliceSeconds = 0.2;
+// After a reply: how long, and for how many bytes, the client's close is awaited.
+constexpr double kCloseWaitSeconds = 1;
+constexpr int32_t kMaxDrainedBytes = 64 * 1024;
 
 void LogListenerEvent(uint32_t resourceId) {
   Dunlib400::SLog(0, YORVPortListener::EVENT_CATEGORY, YORVPortListener::EVENT_MESSAGE,
@@ -38,6 +41,20 @@ int32_t WaitReadable(CSISocket::Handle socket, double seconds, double slice, con
   return 0;
 }
 
+// Ends the sending side and reads what the client still sends until it
+// closes: closing with unread bytes would reset the connection, and the
+// client could lose the end of the reply.
+void AwaitClientClose(CSISocket::Handle connection) {
+  CSISocket::shutdown(connection, CSISocket::SHUTDOWN_SEND);
+  char discarded[512];
+  for (int32_t drained = 0; drained < kMaxDrainedBytes;) {
+    if (CSISocket::isReadable(connection, kCloseWaitSeconds) != 1) return;
+    const int32_t n = CSISocket::recv(connection, discarded, sizeof discarded);
+    if (n <= 0) return;
+    drained += n;
+  }
+}
+
 }  // namespace
 
 void YORVPortListener::run() {
@@ -45,7 +62,9 @@ void YORVPortListener::run() {
     Connections connections(MAX_CONNECTIONS, [this](CSISocket::Handle connection) {
       const auto stopped = [this] { return m_stopRequested.load(); };
       if (WaitReadable(connection, REQUEST_WAIT_SECONDS, kRequestWaitSliceSeconds, stopped) != 1) return;
-      if (!HandleRequest(connection, m_kind, m_ior, m_factoryName))
+      if (HandleRequest(connection, m_kind, m_ior, m_factoryName))
+        AwaitClientClose(connection);
+      else
         STRACE(0, u"YORVPortListener::run: handling request failed\n");
     });
     try {
