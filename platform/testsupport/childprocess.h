@@ -23,8 +23,12 @@ namespace ZepTest {
 
 class ChildProcess {
  public:
+  enum class Output { StdoutOnly, StdoutAndStderr };
+
   // Starts program with args; throws std::runtime_error when it cannot.
-  ChildProcess(const std::string& program, const std::vector<std::string>& args);
+  // With StdoutAndStderr, ReadLine reads both of its outputs.
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               Output output = Output::StdoutOnly);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -37,6 +41,10 @@ class ChildProcess {
   // that. Answers its exit code, or -1 when it was killed or died of a signal.
   // Later calls answer the same.
   int Finish(std::chrono::milliseconds timeout);
+  // Asks it to end (SIGTERM), then as Finish.
+  int Terminate(std::chrono::milliseconds timeout);
+  // Ends it at once (SIGKILL), as a crash would; answers -1.
+  int Kill();
 
   int pid() const { return pid_; }
 

@@ -62,7 +62,7 @@ struct Pipe {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, Output output) {
   Pipe in, out;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -73,6 +73,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
+  if (output == Output::StdoutAndStderr) posix_spawn_file_actions_adddup2(&actions, out.write, STDERR_FILENO);
   pid_t pid = -1;
   int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -132,6 +133,16 @@ int ChildProcess::Finish(std::chrono::milliseconds timeout) {
   } while (waited < 0 && errno == EINTR);
   exitCode_ = (waited == pid_ && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
   return *exitCode_;
+}
+
+int ChildProcess::Terminate(std::chrono::milliseconds timeout) {
+  if (!exitCode_) kill(pid_, SIGTERM);
+  return Finish(timeout);
+}
+
+int ChildProcess::Kill() {
+  if (!exitCode_) kill(pid_, SIGKILL);
+  return Finish(std::chrono::milliseconds(kDestructorStopTimeout));
 }
 
 void WaitForStdinClosed(std::chrono::milliseconds bound) {

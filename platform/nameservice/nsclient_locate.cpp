@@ -1,0 +1,117 @@
+// Finding the name service and the contexts under its root.
+
+#include <dunlib/csisocket.h>
+#include <dunlib/logger.h>
+#include <dunlib/sockshelpers.h>
+
+#include "nsclientstate.h"
+#include "nsfailure.h"
+#include "nsnames.h"
+
+namespace Zepnameservice {
+namespace {
+
+using Dunlib400::SWCharString;
+
+constexpr int32_t kDefaultPort = 2809;
+
+// Letters, digits, '.', '-', '_': a host name; or a numeric address.
+bool IsHostText(const SWCharString& host) {
+  if (Dunlib400::CSISocket::isValidIPAddrString(host)) return true;
+  for (char16_t c : host.view()) {
+    const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                    c == u'.' || c == u'-' || c == u'_';
+    if (!ok) return false;
+  }
+  return !host.isEmpty();
+}
+
+Failure BadAddress(const SWCharString& address) {
+  return Failure(NS_ERR_BAD_ADDRESS, Join({u"The name-server address \"", address, u"\" is not host:port."}));
+}
+
+Failure NoNamingService(const SWCharString& where) {
+  return Failure(NS_ERR_NOT_A_NAMING_SERVICE, Join({u"No naming service answers at ", where, u"."}));
+}
+
+// corbaloc::host:port/NameService; failure 47 for an address that is not host[:port].
+std::string Corbaloc(const SWCharString& address) {
+  SWCharString host;
+  int32_t port = -1;
+  std::string text;
+  if (!Dunlib400::CSISocket::splitNamePort(address, host, port) || !IsHostText(host) || port == 0 ||
+      !Dunlib400::CSISocket::appendPort(host, port < 0 ? kDefaultPort : port).copyTo(text))
+    throw BadAddress(address);
+  return "corbaloc::" + text + "/NameService";
+}
+
+SWCharString Unreachable(const SWCharString& where, const CORBA::SystemException& e) {
+  return Join({u"Cannot reach the name service at ", where, u": ", WideText(e._name())});
+}
+
+}  // namespace
+
+Client::Client(const Client& other)
+    : orb_(CORBA::ORB::_duplicate(other.orb_.in())),
+      root_(CosNaming::NamingContext::_duplicate(other.root_.in())),
+      address_(other.address_) {}
+
+void Client::setLastError(NS_ErrorCode code, SWCharString text) {
+  lastCode_ = code;
+  lastText_ = std::move(text);
+}
+
+void Client::locate(const SWCharString& uri) {
+  root_ = CosNaming::NamingContext::_nil();
+  SWCharString route;
+  Dunlib400::SocksHelpers::SplitURI(uri, route, address_);
+  if (!route.isEmpty()) STRACE(0, u"NS_Client: SOCKS route %1 not used, connecting directly", route);
+  const SWCharString where = address_.isEmpty() ? SWCharString(u"the ORB's NameService reference") : address_;
+  CORBA::Object_var object;
+  try {
+    object = address_.isEmpty() ? orb_->resolve_initial_references("NameService")
+                                : orb_->string_to_object(Corbaloc(address_).c_str());
+  } catch (const CORBA::ORB::InvalidName&) {
+    throw Failure(NS_ERR_NOT_A_NAMING_SERVICE, u"The ORB has no initial reference NameService.");
+  } catch (const CORBA::BAD_PARAM&) {
+    throw BadAddress(address_);
+  }
+  Bounded(object.in());
+  try {
+    if (CORBA::is_nil(object) || !object->_is_a(CosNaming::NamingContext::_PD_repoId))
+      throw NoNamingService(where);
+  } catch (const CORBA::OBJECT_NOT_EXIST&) {
+    throw NoNamingService(where);
+  } catch (const CORBA::SystemException& e) {
+    throw Failure(NS_ERR_COMMUNICATION, Unreachable(where, e));
+  }
+  root_ = Bounded(CosNaming::NamingContext::_unchecked_narrow(object.in()));
+}
+
+CosNaming::NamingContext_ptr Client::root() const {
+  if (CORBA::is_nil(root_)) throw Failure(NS_ERR_COMMUNICATION, u"The name service has not been reached.");
+  return root_.in();
+}
+
+CosNaming::NamingContext_var Client::context(const ID_Kind_Struct& key, bool create) {
+  CosNaming::NamingContext_ptr top = root();
+  if (KeyId(key).empty()) return CosNaming::NamingContext::_duplicate(top);
+  const CosNaming::Name name = OneComponent(KeyId(key), KeyKind(key));
+  CORBA::Object_var object;
+  try {
+    object = top->resolve(name);
+  } catch (const CosNaming::NamingContext::NotFound&) {
+    if (!create) return CosNaming::NamingContext::_nil();
+    try {
+      return Bounded(top->bind_new_context(name));
+    } catch (const CosNaming::NamingContext::AlreadyBound&) {
+      object = top->resolve(name);  // made by another client meanwhile
+    }
+  }
+  CosNaming::NamingContext_var found = Bounded(CosNaming::NamingContext::_narrow(Bounded(object.in())));
+  if (CORBA::is_nil(found))
+    throw Failure(NS_ERR_INVALID_NAME, Join({u"\"", Describe(key), u"\" names an object, not a naming context."}));
+  return found;
+}
+
+}  // namespace Zepnameservice

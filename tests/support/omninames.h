@@ -1,0 +1,104 @@
+#ifndef ZEPTEST_OMNINAMES_H
+#define ZEPTEST_OMNINAMES_H
+
+// OmniNames: Debian's omniNames, started by a test on a free loopback port
+// with its data in a folder of the test's. Start waits (bounded) for the line
+// that shows its root context is served; Stop ends it by its PID (SIGTERM);
+// Start again serves the same port and data.
+//
+//   ZepTest::ScratchFolder scratch("nsclient_test");
+//   ZepTest::OmniNames names(scratch.path());
+//   ASSERT_EQ("", names.Start());
+//   ... corbaloc::127.0.0.1:<names.port()>/NameService
+//   names.Stop();
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <dunlib/csisocket.h>
+#include <testsupport/childprocess.h>
+
+namespace ZepTest {
+
+class OmniNames {
+ public:
+  static constexpr std::chrono::seconds kStartTimeout{20};
+
+  explicit OmniNames(std::filesystem::path folder) : folder_(std::move(folder)), port_(FreeLoopbackPort()) {}
+  ~OmniNames() { Stop(); }
+  OmniNames(const OmniNames&) = delete;
+  OmniNames& operator=(const OmniNames&) = delete;
+
+  int port() const { return port_; }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  int pid() const { return process_ ? process_->pid() : -1; }
+
+  // Empty when it serves; otherwise why not.
+  std::string Start() {
+    if (port_ <= 0) return "no free loopback port";
+    const std::string port = std::to_string(port_);
+    try {
+      process_ = std::make_unique<ChildProcess>(
+          Program(),
+          std::vector<std::string>{"-start", port, "-always", "-datadir", folder_.string(), "-nohostname",
+                                   "-ORBendPoint", "giop:tcp:127.0.0.1:" + port},
+          ChildProcess::Output::StdoutAndStderr);
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::optional<std::string> line = process_->ReadLine(kStartTimeout);
+      if (!line) break;
+      if (line->find("Root context is") != std::string::npos) return std::string();
+    }
+    Stop();
+    return "omniNames did not start on port " + port;
+  }
+
+  void Stop() {
+    if (process_) process_->Terminate(kStartTimeout);
+    process_.reset();
+  }
+
+ private:
+  static std::string Program() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin";
+    for (size_t begin = 0; begin <= folders.size();) {
+      size_t end = folders.find(':', begin);
+      if (end == std::string::npos) end = folders.size();
+      std::filesystem::path candidate = std::filesystem::path(folders.substr(begin, end - begin)) / "omniNames";
+      std::error_code error;
+      if (end > begin && std::filesystem::is_regular_file(candidate, error)) return candidate.string();
+      begin = end + 1;
+    }
+    return "/usr/bin/omniNames";
+  }
+
+  // A port the system just handed out on 127.0.0.1 and that nothing holds now.
+  static int FreeLoopbackPort() {
+    using Dunlib400::CSISocket;
+    CSISocket::Handle s = CSISocket::socket(CSISocket::FAMILY_IPV4);
+    CSISocket::SocketAddress address;
+    int port = -1;
+    if (s != CSISocket::INVALID_HANDLE && CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address) &&
+        CSISocket::bind(s, address) == 0)
+      port = CSISocket::getlocalport(s);
+    if (s != CSISocket::INVALID_HANDLE) CSISocket::close(s);
+    return port;
+  }
+
+  std::filesystem::path folder_;
+  int port_;
+  std::unique_ptr<ChildProcess> process_;
+};
+
+}  // namespace ZepTest
+
+#endif
