@@ -1,7 +1,9 @@
 // The sample client: the road of one request, as far as the library takes it
 // today.
 //   1. The ORB starts through the library's stages (demostartup.h).
-//   2. Discovery: the server's discovery listener names the factory of the
+//   2. The name service lists the factories of the kind "APSClassFactory"
+//      that are bound in the demo's context (demonameservice.h).
+//      Discovery: the server's discovery listener names the factory of the
 //      kind "APSClassFactory" (GetIOR); the factory's addresses are read out
 //      of its IOR (ParseIOR).
 //   3. The factory hands out its "InfoStore" service; one query answers info
@@ -35,6 +37,7 @@
 #include <zeplibhelper/servicenames.h>
 #include <zeplibhelper/wireob.h>
 
+#include "demonameservice.h"
 #include "demostartup.h"
 
 namespace {
@@ -164,6 +167,12 @@ bool RunRefusedQuery(ZEP_ZEPi_InfoStore_ptr store) {
 }
 
 int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port) {
+  ZepDemo::DemoNameService names(orb, /*server=*/false);
+  const std::vector<std::string> bound = names.List(u"APSClassFactory");
+  std::cout << "name service at " << names.address() << ": " << bound.size() << " factory of kind \""
+            << kServerKind << "\" in context \"demo\"\n";
+  for (const std::string& name : bound) std::cout << "  " << name << "\n";
+
   const std::optional<Discovered> found = Discover(host, port);
   if (!found) return 1;
   std::cout << "discovery at " << host << ":" << port << ": factory \"" << found->name << "\" of kind \""
@@ -234,6 +243,8 @@ int main(int argc, char** argv) {
     PrintException(GenericClientException(e));
   } catch (const CORBA::Exception& e) {
     std::cerr << "demo_client: " << e._name() << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "demo_client: " << e.what() << "\n";
   }
   ZepDemo::StopOrb(orb);
   CWireObject::TerminateStaticPropertyMap();

@@ -2,8 +2,10 @@
 // repository service (SampleInfoStore), both BOA objects on 127.0.0.1, and
 // the library's port listener (YORVPortListener) on a free port of 127.0.0.1
 // that answers the factory's IOR to clients asking for the kind
-// "APSClassFactory". Its first line of output names the listener's address;
-// it runs until a client calls killServer on the factory.
+// "APSClassFactory". The factory is bound in the name service
+// (ZEP_DEMO_NAMESERVER) while the server runs. Its first line of output
+// names the listener's address; it runs until a client calls killServer on
+// the factory.
 //
 //   demo_server [start-up options] [ORB options]
 
@@ -13,6 +15,7 @@
 #include <dunlib/csisocket.h>
 #include <zeplibhelper/yorvportlistener.h>
 
+#include "demonameservice.h"
 #include "demostartup.h"
 #include "samplefactory.h"
 #include "sampleinfostore.h"
@@ -54,6 +57,9 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
   ImplServ_YORVFactory_var factoryRef = factory->_this();
   CORBA::String_var ior = orb->object_to_string(factoryRef);
 
+  ZepDemo::DemoNameService names(orb, /*server=*/true);
+  names.Bind(kFactoryName, kServerKind, factoryRef);
+
   SWCharString iorText;
   iorText.copyFrom(ior.in());
   const uint16_t port = UnusedPort();
@@ -70,6 +76,7 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
     YORVPortListener::stopListener(listener);
     result = 0;
   }
+  names.Unbind(kFactoryName, kServerKind);
   factory->_dispose();
   infoStore->_dispose();
   return result;
@@ -91,6 +98,8 @@ int main(int argc, char** argv) {
     result = Serve(orb.orb, orb.boa);
   } catch (const CORBA::Exception& e) {
     std::cerr << "demo_server: " << e._name() << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "demo_server: " << e.what() << std::endl;
   }
   // The ORB stops here, on the main thread, never inside an upcall.
   ZepDemo::StopOrb(orb);

@@ -15,6 +15,9 @@ if ((status != 0)); then
 fi
 
 expected=(
+  '^demo: name service started \(PID [0-9]+\) on 127\.0\.0\.1:[0-9]+$'
+  '^name service at 127\.0\.0\.1:[0-9]+: 1 factory of kind "APSClassFactory" in context "demo"$'
+  '^  demo\.SampleServer \(APSClassFactory\)$'
   '^demo: server started \(PID [0-9]+\), discovery listener on 127\.0\.0\.1:[0-9]+$'
   '^discovery at 127\.0\.0\.1:[0-9]+: factory "demo\.SampleServer" of kind "APSClassFactory"$'
   '^  factory address 127\.0\.0\.1:[0-9]+ \(IPv4\)$'
@@ -25,6 +28,7 @@ expected=(
   '^  code 0x8004000A$'
   '^  message: The sample repository has no table "KX_NOSUCHTABLE"\.$'
   '^demo: server stopped$'
+  '^demo: name service stopped$'
 )
 missing=0
 for pattern in "${expected[@]}"; do

@@ -1,0 +1,67 @@
+#include "demonameservice.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include <dunlib/sockshelpers.h>
+
+namespace ZepDemo {
+namespace {
+
+using Dunlib400::SWCharString;
+
+std::string Narrow(const char16_t* text) {
+  std::string narrow;
+  SWCharString(text).copyTo(narrow);
+  return narrow;
+}
+
+ID_Kind_Struct Key(const char16_t* id, const char16_t* kind) {
+  ID_Kind_Struct key;
+  nskey(key, id, kind);
+  return key;
+}
+
+}  // namespace
+
+DemoNameService::DemoNameService(CORBA::ORB_ptr orb, bool server) {
+  const char* address = std::getenv("ZEP_DEMO_NAMESERVER");
+  address_ = address ? address : "";
+  SWCharString wide;
+  if (address_.empty() || !wide.copyFrom(address_)) throw std::runtime_error("ZEP_DEMO_NAMESERVER is not set");
+  const SWCharString uri = Dunlib400::SocksHelpers::MakeURI(SWCharString(), wide);
+  if (!library_.InitNameService(CORBA::ORB::_duplicate(orb), &handle_, uri.c_str(), server))
+    Fail("cannot reach the name service at " + address_);
+}
+
+DemoNameService::~DemoNameService() {
+  if (handle_) library_.TermNameService(&handle_);
+}
+
+void DemoNameService::Fail(const std::string& what) const {
+  NS_ErrorCode code = 0;
+  char16_t text[1024] = {};
+  if (handle_) library_.GetLastError(handle_, &code, text, 1024);
+  throw std::runtime_error(what + ": error " + std::to_string(code) + ", " + Narrow(text));
+}
+
+void DemoNameService::Bind(const char16_t* name, const char16_t* kind, CORBA::Object_ptr object) {
+  if (!library_.Register(handle_, Key(kContext, u""), Key(name, kind), CORBA::Object::_duplicate(object)))
+    Fail("cannot bind " + Narrow(name));
+}
+
+void DemoNameService::Unbind(const char16_t* name, const char16_t* kind) {
+  if (!library_.Unregister(handle_, Key(kContext, u""), Key(name, kind))) Fail("cannot unbind " + Narrow(name));
+}
+
+std::vector<std::string> DemoNameService::List(const char16_t* kind) {
+  Naming_Context_Info* items = nullptr;
+  uint32_t count = 0;
+  if (!library_.FindNSItems(handle_, Key(kContext, u""), Key(u"%", kind), &items, &count)) Fail("cannot list");
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i < count; ++i) names.push_back(Narrow(items[i].key.id) + " (" + Narrow(items[i].key.kind) + ")");
+  library_.Release(&items);
+  return names;
+}
+
+}  // namespace ZepDemo
