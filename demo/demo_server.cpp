@@ -1,4 +1,4 @@
-// The sample server: a server factory (SampleFactory) that hands out one
+// The sample server: a server factory (ServiceFactory) that hands out one
 // repository service (SampleInfoStore), both BOA objects on 127.0.0.1, and
 // the library's port listener (YORVPortListener) on a free port of 127.0.0.1
 // that answers the factory's IOR to clients asking for the kind
@@ -17,8 +17,8 @@
 
 #include "demonameservice.h"
 #include "demostartup.h"
-#include "samplefactory.h"
 #include "sampleinfostore.h"
+#include "servicefactory.h"
 
 namespace {
 
@@ -31,20 +31,6 @@ constexpr const char16_t* kServerKind = u"APSClassFactory";
 constexpr const char16_t* kFactoryName = u"demo.SampleServer";
 constexpr const char16_t* kDiscoveryHost = u"127.0.0.1";
 
-// A port of the discovery host that no socket is bound to now: the system's
-// pick for port 0.
-uint16_t UnusedPort() {
-  const CSISocket::Handle probe = CSISocket::socket(CSISocket::FAMILY_IPV4);
-  CSISocket::SocketAddress address = CSISocket::SocketAddress::any(CSISocket::FAMILY_IPV4);
-  const int32_t port = probe != CSISocket::INVALID_HANDLE &&
-                               CSISocket::gethostbyname(kDiscoveryHost, CSISocket::FAMILY_IPV4, address) &&
-                               CSISocket::bind(probe, address) == 0
-                           ? CSISocket::getlocalport(probe)
-                           : 0;
-  if (probe != CSISocket::INVALID_HANDLE) CSISocket::close(probe);
-  return static_cast<uint16_t>(port > 0 ? port : 0);
-}
-
 // Serves until a client calls killServer; the references made here are
 // released before the caller stops the ORB.
 int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
@@ -52,7 +38,8 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
   infoStore->_obj_is_ready(boa);
   CORBA::Object_var infoStoreRef = infoStore->_this();
 
-  auto* factory = new ZepDemo::SampleFactory(infoStoreRef);
+  auto* factory = new ZepDemo::ServiceFactory(L"ZEP sample server 4.0");
+  factory->SetService(L"InfoStore", infoStoreRef);
   factory->_obj_is_ready(boa);
   ImplServ_YORVFactory_var factoryRef = factory->_this();
   CORBA::String_var ior = orb->object_to_string(factoryRef);
@@ -62,7 +49,7 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
 
   SWCharString iorText;
   iorText.copyFrom(ior.in());
-  const uint16_t port = UnusedPort();
+  const uint16_t port = ZepDemo::UnusedPort(kDiscoveryHost);
   Dunlib400::JTCHandleT<YORVPortListener> listener(
       new YORVPortListener(kFactoryName, kServerKind, iorText, kDiscoveryHost, CSISocket::FAMILY_IPV4, port));
   int result = 1;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <dunlib/csisocket.h>
 #include <dunlib/logger.h>
 #include <dunlib/siserverexception.h>
 #include <dunlib/paramlineargs.h>
@@ -122,6 +123,18 @@ std::string StartupFailureText() {
   } catch (...) {
     return "an unexpected failure";
   }
+}
+
+uint16_t UnusedPort(const char16_t* host) {
+  using Dunlib400::CSISocket;
+  const CSISocket::Handle probe = CSISocket::socket(CSISocket::FAMILY_IPV4);
+  if (probe == CSISocket::INVALID_HANDLE) return 0;
+  CSISocket::SocketAddress address;
+  int32_t port = -1;
+  if (CSISocket::gethostbyname(host, CSISocket::FAMILY_IPV4, address) && CSISocket::bind(probe, address) == 0)
+    port = CSISocket::getlocalport(probe);
+  CSISocket::close(probe);
+  return static_cast<uint16_t>(port > 0 ? port : 0);
 }
 
 }  // namespace ZepDemo

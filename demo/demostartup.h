@@ -18,6 +18,7 @@
 // last stage (ociconfig.h), for a server as Dunlib400::SIServerException;
 // StartupFailureText names them.
 
+#include <cstdint>
 #include <string>
 
 #include <omniORB4/CORBA.h>
@@ -50,6 +51,10 @@ void StopOrb(DemoOrb& orb);
 
 // The text of the failure of StartOrb being handled; call it in a catch block.
 std::string StartupFailureText();
+
+// A TCP port of the IPv4 address host that no socket is bound to now (the
+// system's pick for port 0); 0 when there is none.
+uint16_t UnusedPort(const char16_t* host);
 
 }  // namespace ZepDemo
 

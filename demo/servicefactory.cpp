@@ -1,0 +1,101 @@
+#include "servicefactory.h"
+
+namespace ZepDemo {
+namespace {
+
+constexpr CORBA::Short kUnknownService = 1;
+
+}  // namespace
+
+ServiceFactory::ServiceFactory(std::wstring versionInfo) : versionInfo_(std::move(versionInfo)) {}
+
+void ServiceFactory::SetService(const std::wstring& name, CORBA::Object_ptr service) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  services_[name] = CORBA::Object::_duplicate(service);
+}
+
+void ServiceFactory::WaitForKill() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  killed_.wait(lock, [this] { return killRequested_; });
+}
+
+bool ServiceFactory::KillRequested() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return killRequested_;
+}
+
+CORBA::Object_ptr ServiceFactory::Service(const CORBA::WChar* serviceName) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = services_.find(serviceName ? serviceName : L"");
+  return found == services_.end() ? CORBA::Object::_nil() : CORBA::Object::_duplicate(found->second);
+}
+
+ImplServ_YORVFactory::connection_failure ServiceFactory::UnknownService() {
+  std::wstring names;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [name, service] : services_) names += (names.empty() ? L"" : L", ") + name;
+  }
+  const std::wstring reason = L"This server hosts only " + names;
+  return ImplServ_YORVFactory::connection_failure(kUnknownService, ZEP::sev_error, reason.c_str());
+}
+
+CORBA::Object_ptr ServiceFactory::newService(const CORBA::WChar* serviceName, const CORBA::WChar* /*userUri*/) {
+  CORBA::Object_var service = Service(serviceName);
+  if (CORBA::is_nil(service)) throw UnknownService();
+  return service._retn();
+}
+
+CORBA::WChar* ServiceFactory::versionInfo() { return CORBA::wstring_dup(versionInfo_.c_str()); }
+
+CORBA::WChar* ServiceFactory::getVersion() { return CORBA::wstring_dup(L"4.0.0"); }
+
+CORBA::WChar* ServiceFactory::startTime() { return CORBA::wstring_dup(L""); }
+
+CORBA::Float ServiceFactory::getZEPSchema() { return 4.0f; }
+
+CORBA::Boolean ServiceFactory::isServerReady() { return true; }
+
+CORBA::Boolean ServiceFactory::isServerShutdownPending() { return KillRequested(); }
+
+CORBA::Object_ptr ServiceFactory::newBrowser(const CORBA::WChar*, const CORBA::WChar*) { throw UnknownService(); }
+
+void ServiceFactory::killServer(CORBA::UShort /*how*/) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  killRequested_ = true;
+  killed_.notify_all();
+}
+
+CORBA::Boolean ServiceFactory::isShareable() { return true; }
+
+CORBA::Boolean ServiceFactory::isTerminateOnIdle() { return false; }
+
+CORBA::Long ServiceFactory::maxConnects() { return 10; }
+
+CORBA::Long ServiceFactory::currentConnects() { return 0; }
+
+ZEP_SeqNames* ServiceFactory::getServices() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ZEP_SeqNames_var names = new ZEP_SeqNames;
+  names->length(static_cast<CORBA::ULong>(services_.size()));
+  CORBA::ULong index = 0;
+  for (const auto& [name, service] : services_) names[index++] = name.c_str();
+  return names._retn();
+}
+
+CORBA::Float ServiceFactory::getServiceSchema(const CORBA::WChar* serviceName) {
+  CORBA::Object_var service = Service(serviceName);
+  if (CORBA::is_nil(service)) throw UnknownService();
+  return 4.0f;
+}
+
+// One reference per name, nil for a service this server does not host.
+ImplServ_YORVFactory::SeqObjects* ServiceFactory::newServices(const ZEP_SeqNames& serviceNames,
+                                                              const ZEP_SeqNames& /*userUris*/) {
+  ImplServ_YORVFactory::SeqObjects_var objects = new ImplServ_YORVFactory::SeqObjects;
+  objects->length(serviceNames.length());
+  for (CORBA::ULong i = 0; i < serviceNames.length(); ++i) objects[i] = Service(serviceNames[i]);
+  return objects._retn();
+}
+
+}  // namespace ZepDemo

@@ -1,0 +1,103 @@
+#include "cmsinfostore.h"
+
+#include <dunlib/szepstring.h>
+
+#include "cmsiterator.h"
+#include "cmsoutput.h"
+#include "cmsquery.h"
+#include "cmsrefusal.h"
+#include "cmsrows.h"
+
+namespace StandInCms {
+
+CmsInfoStore::CmsInfoStore(TableFile& table, ServerRecord self, StoreModes modes, CORBA::BOA_ptr boa)
+    : table_(table), self_(std::move(self)), modes_(modes), boa_(CORBA::BOA::_duplicate(boa)) {}
+
+void CmsInfoStore::DisposeIterators() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (CmsIterator* iterator : iterators_) iterator->_dispose();
+  iterators_.clear();
+}
+
+CORBA::Long CmsInfoStore::queryEx3(CORBA::Long, CORBA::Long, const CORBA::WChar* queryText,
+                                   ZEP_ZEPi_InfoWireObjects3_out objects,
+                                   ZEP_ZEPi_InfoObjectWireIteratorEx3_out iterator) {
+  const Dunlib400::SWCharString text = Dunlib400::SZEPString::FromWire(queryText);
+  WriteLine("query " + Printable(text.view()));
+  if (modes_.systemException) throw CORBA::NO_RESOURCES(0, CORBA::COMPLETED_NO);
+  const std::optional<Query> query = ParseQuery(text.view());
+  if (!query) RefuseQuery(text.c_str());
+
+  std::string tableError;
+  const Table table = table_.Current(tableError);
+  if (!tableError.empty()) WriteLine("table " + tableError);
+  std::vector<ZEP_ZEPi_info_wire_ob3> rows = AnswerQuery(*query, table, self_);
+
+  const size_t total = rows.size();
+  const size_t first = modes_.pageSize == 0 ? total : std::min<size_t>(modes_.pageSize, total);
+  ZEP_ZEPi_InfoWireObjects3_var sequence = new ZEP_ZEPi_InfoWireObjects3;
+  sequence->length(static_cast<CORBA::ULong>(first));
+  for (CORBA::ULong i = 0; i < first; ++i) sequence[i] = rows[i];
+  objects = sequence._retn();
+
+  iterator = ZEP_ZEPi_InfoObjectWireIteratorEx3::_nil();
+  if (first < total || modes_.endlessIterator) {
+    std::vector<ZEP_ZEPi_info_wire_ob3> rest(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
+    if (modes_.endlessIterator) rest = rows;
+    auto* servant = new CmsIterator(std::move(rest), modes_.pageSize, modes_.endlessIterator);
+    servant->_obj_is_ready(boa_);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      iterators_.push_back(servant);
+    }
+    iterator = servant->_this();
+  }
+  return static_cast<CORBA::Long>(total);
+}
+
+void CmsInfoStore::free() { WriteLine("free"); }
+
+CORBA::Long CmsInfoStore::query(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out) {
+  RefuseOperation(u"query");
+}
+
+CORBA::Long CmsInfoStore::register_query(CORBA::Long, const CORBA::WChar*, CORBA::Long,
+                                         ZEP_ZEPi_InfoCollectionListener_ptr) {
+  RefuseOperation(u"register_query");
+}
+
+void CmsInfoStore::unregister_query(CORBA::Long) { RefuseOperation(u"unregister_query"); }
+
+CORBA::Long CmsInfoStore::commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects&, ZEP_ZEPi_InfoWireObjects_out) {
+  RefuseOperation(u"commit");
+}
+
+CORBA::Long CmsInfoStore::prepare_commit(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDs_out) {
+  RefuseOperation(u"prepare_commit");
+}
+
+CORBA::Long CmsInfoStore::queryEx(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out,
+                                  ZEP_ZEPi_InfoObjectWireIterator_out) {
+  RefuseOperation(u"queryEx");
+}
+
+CORBA::Long CmsInfoStore::prepare_commitEx2(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) {
+  RefuseOperation(u"prepare_commitEx2");
+}
+
+void CmsInfoStore::getUIDs(CORBA::Long, ZEP_ZEPi_UIDs_out) { RefuseOperation(u"getUIDs"); }
+
+CORBA::Long CmsInfoStore::commitEx3(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&,
+                                    ZEP_ZEPi_InfoWireObjects3_out) {
+  RefuseOperation(u"commitEx3");
+}
+
+CORBA::Long CmsInfoStore::prepare_commitEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) {
+  RefuseOperation(u"prepare_commitEx3");
+}
+
+void CmsInfoStore::freeEx3(CORBA::Long) { WriteLine("freeEx3"); }
+
+void CmsInfoStore::getUIDsEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_UIDs_out) { RefuseOperation(u"getUIDsEx3"); }
+
+}  // namespace StandInCms

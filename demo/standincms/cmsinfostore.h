@@ -1,0 +1,69 @@
+#ifndef STANDINCMS_CMSINFOSTORE_H
+#define STANDINCMS_CMSINFOSTORE_H
+
+// The stand-in CMS's repository service: queryEx3 answers the three query
+// forms of cmsquery.h from the table, at most `pageSize` rows in the first
+// sequence (0: all) and the rest through an iterator. Every other text is
+// refused with a zep_abuse naming it. free and the iterator's free are
+// written as lines; the other operations raise zep_abuse.
+//
+// Test modes: the iterator never ends (it repeats the query's rows, a page
+// at a time, always with more data), or queryEx3 raises a system exception.
+
+#include <list>
+#include <mutex>
+
+#include <omniORB4/CORBA.h>
+#include <zepinames.h>
+
+#include "cmstable.h"
+
+namespace StandInCms {
+
+struct StoreModes {
+  CORBA::ULong pageSize = 0;
+  bool endlessIterator = false;
+  bool systemException = false;
+};
+
+class CmsIterator;
+
+class CmsInfoStore : public ZEP_ZEPi_InfoStoreEx3_skel {
+ public:
+  CmsInfoStore(TableFile& table, ServerRecord self, StoreModes modes, CORBA::BOA_ptr boa);
+  // Disposes the iterators handed out; call it before the BOA stops.
+  void DisposeIterators();
+
+  CORBA::Long queryEx3(CORBA::Long flags, CORBA::Long options, const CORBA::WChar* queryText,
+                       ZEP_ZEPi_InfoWireObjects3_out objects,
+                       ZEP_ZEPi_InfoObjectWireIteratorEx3_out iterator) override;
+  void free() override;
+
+  CORBA::Long query(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out) override;
+  CORBA::Long register_query(CORBA::Long, const CORBA::WChar*, CORBA::Long,
+                             ZEP_ZEPi_InfoCollectionListener_ptr) override;
+  void unregister_query(CORBA::Long) override;
+  CORBA::Long commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects&, ZEP_ZEPi_InfoWireObjects_out) override;
+  CORBA::Long prepare_commit(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDs_out) override;
+  CORBA::Long queryEx(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out,
+                      ZEP_ZEPi_InfoObjectWireIterator_out) override;
+  CORBA::Long prepare_commitEx2(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) override;
+  void getUIDs(CORBA::Long, ZEP_ZEPi_UIDs_out) override;
+  CORBA::Long commitEx3(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&,
+                        ZEP_ZEPi_InfoWireObjects3_out) override;
+  CORBA::Long prepare_commitEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) override;
+  void freeEx3(CORBA::Long) override;
+  void getUIDsEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_UIDs_out) override;
+
+ private:
+  TableFile& table_;
+  const ServerRecord self_;
+  const StoreModes modes_;
+  CORBA::BOA_var boa_;
+  std::mutex mutex_;
+  std::list<CmsIterator*> iterators_;
+};
+
+}  // namespace StandInCms
+
+#endif

@@ -1,0 +1,204 @@
+// The stand-in CMS: a process of our own that plays a cluster's central
+// management server for the tests and the demo. It serves a server factory
+// (ServiceFactory) whose "InfoStore" answers the directories' query texts from a
+// JSON table (cmstable.h) and whose "Pinger" records pings, and it answers
+// the discovery exchange for the kind "aps" with the library's
+// YORVPortListener, so its CMS name is "<host>:<port>". It files itself as
+// the CMS of its cluster: its own "aps" record with its factory's IOR.
+//
+// Its first line of output is "cms <host>:<port> <factory IOR>"; then one
+// line per query text, free and ping (cmsoutput.h). It runs until its
+// standard input is closed or a client calls killServer.
+//
+//   standin_cms --table <file> [--host 127.0.0.1] [--port <n>] [--page-size <n>]
+//               [--endless-iterator] [--system-exception]
+//               [--long-factory-name <n>] [--padded-ior <n>]
+//
+//   --page-size n          at most n rows in a query's first sequence, the rest
+//                          through an iterator, n a page
+//   --endless-iterator     the iterator never ends (test mode)
+//   --system-exception     every query raises NO_RESOURCES (test mode)
+//   --long-factory-name n  the listener answers a factory name of n characters
+//   --padded-ior n         the listener answers the IOR padded with "0" to n characters
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <dunlib/csisocket.h>
+#include <zeplibhelper/yorvportlistener.h>
+
+#include "cmsinfostore.h"
+#include "cmsoutput.h"
+#include "cmspinger.h"
+#include "cmstable.h"
+#include "demostartup.h"
+#include "servicefactory.h"
+
+namespace {
+
+using Dunlib400::CSISocket;
+using Dunlib400::SWCharString;
+using Zeplibhelper400::YORVPortListener;
+using namespace StandInCms;
+
+constexpr int32_t kOwnRecordId = 10;
+constexpr const char16_t* kCmsKind = u"aps";
+constexpr uint32_t kMaxTestLength = 1 << 20;
+
+struct Options {
+  std::string table;
+  std::string host = "127.0.0.1";
+  uint16_t port = 0;
+  StoreModes modes;
+  uint32_t factoryNameLength = 0;
+  uint32_t paddedIorLength = 0;
+};
+
+std::optional<uint32_t> Number(const char* text, uint32_t limit) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (!*text || *end || value > limit) return std::nullopt;
+  return static_cast<uint32_t>(value);
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    std::optional<uint32_t> number;
+    if (option == "--endless-iterator") {
+      options.modes.endlessIterator = true;
+      continue;
+    }
+    if (option == "--system-exception") {
+      options.modes.systemException = true;
+      continue;
+    }
+    if (!value) return std::nullopt;
+    ++i;
+    if (option == "--table") {
+      options.table = value;
+    } else if (option == "--host") {
+      options.host = value;
+    } else if (option == "--port" && (number = Number(value, 65535))) {
+      options.port = static_cast<uint16_t>(*number);
+    } else if (option == "--page-size" && (number = Number(value, kMaxTestLength))) {
+      options.modes.pageSize = *number;
+    } else if (option == "--long-factory-name" && (number = Number(value, kMaxTestLength))) {
+      options.factoryNameLength = *number;
+    } else if (option == "--padded-ior" && (number = Number(value, kMaxTestLength))) {
+      options.paddedIorLength = *number;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.table.empty()) return std::nullopt;
+  return options;
+}
+
+std::u16string Wide(const std::string& text) {
+  SWCharString wide;
+  wide.copyFrom(text);
+  return std::u16string(wide.view());
+}
+
+// Returns when standard input has ended or the factory was asked to stop.
+void WaitForEnd(ZepDemo::ServiceFactory& factory) {
+  while (!factory.KillRequested()) {
+    const int32_t ready = CSISocket::isReadable(0, 0.1);
+    if (ready < 0) return;
+    if (ready == 1 && std::cin.get() == std::char_traits<char>::eof()) return;
+  }
+}
+
+int Serve(const Options& options, TableFile& table, CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
+  const std::u16string host = Wide(options.host);
+  const uint16_t port = options.port ? options.port : ZepDemo::UnusedPort(host.c_str());
+  if (port == 0) {
+    std::cerr << "standin_cms: no free port on " << options.host << std::endl;
+    return 1;
+  }
+  const std::string cmsName = options.host + ":" + std::to_string(port);
+
+  auto* pinger = new CmsPinger;
+  pinger->_obj_is_ready(boa);
+  CORBA::Object_var pingerRef = pinger->_this();
+  // The store needs the factory's IOR for the CMS's own record, the factory the store's reference.
+  ServerRecord self{kOwnRecordId, Wide(cmsName), Wide(cmsName), kCmsKind, u"", true, false};
+  auto* factory = new ZepDemo::ServiceFactory(L"ZEP stand-in CMS 4.0");
+  factory->SetService(L"Pinger", pingerRef);
+  factory->_obj_is_ready(boa);
+  ImplServ_YORVFactory_var factoryRef = factory->_this();
+  CORBA::String_var ior = orb->object_to_string(factoryRef);
+  self.ior = Wide(ior.in());
+  auto* store = new CmsInfoStore(table, self, options.modes, boa);
+  store->_obj_is_ready(boa);
+  CORBA::Object_var storeRef = store->_this();
+  factory->SetService(L"InfoStore", storeRef);
+
+  std::string listenerIor = ior.in();
+  if (options.paddedIorLength > listenerIor.size()) listenerIor.resize(options.paddedIorLength, '0');
+  const std::u16string factoryName =
+      options.factoryNameLength ? std::u16string(options.factoryNameLength, u'f') : Wide(cmsName);
+  Dunlib400::JTCHandleT<YORVPortListener> listener(
+      new YORVPortListener(SWCharString(std::u16string_view(factoryName)), kCmsKind,
+                           SWCharString(Wide(listenerIor)), SWCharString(std::u16string_view(host)),
+                           CSISocket::FAMILY_IPV4, port));
+  int result = 1;
+  if (!listener->setUp()) {
+    std::cerr << "standin_cms: cannot listen on " << cmsName << std::endl;
+  } else {
+    listener->start();
+    WriteLine("cms " + cmsName + " " + ior.in());
+    boa->impl_is_ready(nullptr, true);
+    WaitForEnd(*factory);
+    YORVPortListener::stopListener(listener);
+    result = 0;
+  }
+  store->DisposeIterators();
+  factory->_dispose();
+  store->_dispose();
+  pinger->_dispose();
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) {
+    std::cerr << "usage: standin_cms --table <file> [--host <address>] [--port <n>] [--page-size <n>]\n"
+                 "                   [--endless-iterator] [--system-exception]\n"
+                 "                   [--long-factory-name <n>] [--padded-ior <n>]\n";
+    return 2;
+  }
+  ZepDemo::UtilityScope utilities;
+  std::optional<TableFile> table;
+  try {
+    table.emplace(options->table);
+  } catch (const TableError& e) {
+    std::cerr << "standin_cms: " << e.what() << std::endl;
+    return 1;
+  }
+  ZepDemo::DemoOrb orb;
+  try {
+    orb = ZepDemo::StartOrb(1, argv, Zeplibhelper400::OCI_Config::ServerType_Server);
+  } catch (...) {
+    std::cerr << "standin_cms: start-up failed: " << ZepDemo::StartupFailureText() << std::endl;
+    return 1;
+  }
+  int result = 1;
+  try {
+    result = Serve(*options, *table, orb.orb, orb.boa);
+  } catch (const CORBA::Exception& e) {
+    std::cerr << "standin_cms: " << e._name() << std::endl;
+  }
+  ZepDemo::StopOrb(orb);
+  return result;
+}
