@@ -30,8 +30,12 @@ SIServerController::SIServerController(CSmartRefCountPtr<SIServer> server) : ser
 
 SIServerController::~SIServerController() {
   g_instance.store(nullptr);
-  std::lock_guard<std::mutex> held(mutex_);
-  if (stopper_) stopper_->join();
+  JTCThreadHandle stopper;
+  {
+    std::lock_guard<std::mutex> held(mutex_);
+    stopper = std::move(stopper_);
+  }
+  if (stopper) stopper->join();  // without the lock: the stop may ask for a shutdown itself
 }
 
 SIServerController* SIServerController::instance() { return g_instance.load(); }

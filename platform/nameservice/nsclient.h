@@ -46,7 +46,8 @@
 // not exist holds nothing); in the pattern key's id and kind "%" matches any
 // run of characters and "\" makes the next character literal (see
 // SQueryString::WrapWildCardCharsFromString); matching is exact otherwise,
-// case included. At most NS_MAX_ITEMS items, each with its object resolved.
+// case included. At most NS_MAX_ITEMS items out of the first 65536
+// bindings, each with its object resolved.
 //
 // NS_GetCMSName and NS_GetClusterName read the context {"cms", ""} under the
 // root. The CMS binds its factory there twice, as {<CMS name>, "aps"} and as

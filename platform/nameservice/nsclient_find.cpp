@@ -11,6 +11,8 @@ namespace {
 using Dunlib400::SWCharString;
 
 constexpr CORBA::ULong kBatch = 64;
+// Bounds a listing however long the name service's iterator goes on.
+constexpr uint32_t kMaxScanned = 16 * NS_MAX_ITEMS;
 const ID_Kind_Struct kCmsContext = {{u'c', u'm', u's'}, {}};
 
 // Destroys the binding iterator on every path.
@@ -45,7 +47,7 @@ void Client::forEachBinding(CosNaming::NamingContext_ptr context,
   for (;;) {
     const CORBA::ULong length = batch->length() < kBatch ? batch->length() : kBatch;
     for (CORBA::ULong i = 0; i < length; ++i) {
-      if (seen++ == NS_MAX_ITEMS || !visit(batch[i])) return;
+      if (seen++ == kMaxScanned || !visit(batch[i])) return;
     }
     if (CORBA::is_nil(guard.get()) || !guard.get()->next_n(kBatch, batch.out())) return;
   }
@@ -69,7 +71,7 @@ std::vector<Naming_Context_Info> Client::find(const ID_Kind_Struct& contextKey, 
         return true;  // unbound meanwhile
       }
       items.push_back(item);
-      return true;
+      return items.size() < NS_MAX_ITEMS;
     });
   } catch (...) {
     for (Naming_Context_Info& item : items) CORBA::release(item.object);

@@ -46,7 +46,7 @@ class Client {
   // The context a context key names; nil when it does not exist and create is false.
   CosNaming::NamingContext_var context(const ID_Kind_Struct& key, bool create);
   // Every binding of the context, in the name service's order, until visit
-  // answers false or NS_MAX_ITEMS have been seen.
+  // answers false or 65536 bindings have been seen.
   void forEachBinding(CosNaming::NamingContext_ptr context,
                       const std::function<bool(const CosNaming::Binding&)>& visit);
 
