@@ -50,8 +50,6 @@ class JTCThread : public CRefCount {
   bool isAlive() const;
   const std::string& getName() const noexcept { return name_; }
 
-  static void sleep(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
-
  protected:
   ~JTCThread() override;
 
