@@ -3,8 +3,9 @@
 
 // The demo's use of the name service, through the name-service client
 // library loaded at run time (cosnaming/nsclientlibrary.h). The name
-// server's address comes from ZEP_DEMO_NAMESERVER ("host:port"); the demo's
-// factories are bound in the context kContext.
+// server's address comes from ZEP_DEMO_NAMESERVER ("host:port") unless one is
+// given; the demo's factories are bound in the context kContext unless
+// another is given.
 //
 //   ZepDemo::DemoNameService ns(orb, /*server=*/true);   // throws std::runtime_error
 //   ns.Bind(u"demo.SampleServer", u"APSClassFactory", factory);
@@ -22,6 +23,7 @@ class DemoNameService {
   static constexpr const char16_t* kContext = u"demo";
 
   DemoNameService(CORBA::ORB_ptr orb, bool server);
+  DemoNameService(CORBA::ORB_ptr orb, bool server, const std::string& address, const char16_t* context);
   ~DemoNameService();
   DemoNameService(const DemoNameService&) = delete;
   DemoNameService& operator=(const DemoNameService&) = delete;
@@ -39,6 +41,7 @@ class DemoNameService {
 
   NSClientLibrary library_;
   std::string address_;
+  const std::u16string context_;
   NS_Handle handle_ = nullptr;
 };
 

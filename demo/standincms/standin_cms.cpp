@@ -4,7 +4,9 @@
 // JSON table (cmstable.h) and whose "Pinger" records pings, and it answers
 // the discovery exchange for the kind "aps" with the library's
 // YORVPortListener, so its CMS name is "<host>:<port>". It files itself as
-// the CMS of its cluster: its own "aps" record with its factory's IOR.
+// the CMS of its cluster: its own "aps" record with its factory's IOR. Given
+// a name server, it binds its factory there in the context {"cms", ""} as
+// {<CMS name>, "aps"} and {<cluster name>, "cluster"} while it runs.
 //
 // Its first line of output is "cms <host>:<port> <factory IOR>"; then one
 // line per query text, free and ping (cmsoutput.h). It runs until its
@@ -12,7 +14,7 @@
 //
 //   standin_cms --table <file> [--host 127.0.0.1] [--port <n>] [--page-size <n>]
 //               [--endless-iterator] [--system-exception]
-//               [--long-factory-name <n>] [--padded-ior <n>]
+//               [--long-factory-name <n>] [--padded-ior <n>] [--name-server <host:port>]
 //
 //   --page-size n          at most n rows in a query's first sequence, the rest
 //                          through an iterator, n a page
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -36,6 +39,7 @@
 #include "cmsoutput.h"
 #include "cmspinger.h"
 #include "cmstable.h"
+#include "demonameservice.h"
 #include "demostartup.h"
 #include "servicefactory.h"
 
@@ -48,6 +52,8 @@ using namespace StandInCms;
 
 constexpr int32_t kOwnRecordId = 10;
 constexpr const char16_t* kCmsKind = u"aps";
+constexpr const char16_t* kNameContext = u"cms";
+constexpr const char16_t* kClusterKind = u"cluster";
 constexpr uint32_t kMaxTestLength = 1 << 20;
 
 struct Options {
@@ -57,6 +63,7 @@ struct Options {
   StoreModes modes;
   uint32_t factoryNameLength = 0;
   uint32_t paddedIorLength = 0;
+  std::string nameServer;
 };
 
 std::optional<uint32_t> Number(const char* text, uint32_t limit) {
@@ -84,6 +91,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     ++i;
     if (option == "--table") {
       options.table = value;
+    } else if (option == "--name-server") {
+      options.nameServer = value;
     } else if (option == "--host") {
       options.host = value;
     } else if (option == "--port" && (number = Number(value, 65535))) {
@@ -107,6 +116,34 @@ std::u16string Wide(const std::string& text) {
   wide.copyFrom(text);
   return std::u16string(wide.view());
 }
+
+// The factory's two bindings in the name service while this object lives.
+class NameBindings {
+ public:
+  NameBindings(CORBA::ORB_ptr orb, const std::string& address, const std::u16string& cmsName, TableFile& table,
+               CORBA::Object_ptr factory)
+      : names_(orb, true, address, kNameContext), cmsName_(cmsName) {
+    std::string error;
+    cluster_ = table.Current(error).cluster;
+    names_.Bind(cmsName_.c_str(), kCmsKind, factory);
+    names_.Bind(cluster_.c_str(), kClusterKind, factory);
+  }
+  ~NameBindings() {
+    try {
+      names_.Unbind(cluster_.c_str(), kClusterKind);
+      names_.Unbind(cmsName_.c_str(), kCmsKind);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "standin_cms: " << e.what() << std::endl;
+    }
+  }
+  NameBindings(const NameBindings&) = delete;
+  NameBindings& operator=(const NameBindings&) = delete;
+
+ private:
+  ZepDemo::DemoNameService names_;
+  const std::u16string cmsName_;
+  std::u16string cluster_;
+};
 
 // Returns when standard input has ended or the factory was asked to stop.
 void WaitForEnd(ZepDemo::ServiceFactory& factory) {
@@ -155,11 +192,17 @@ int Serve(const Options& options, TableFile& table, CORBA::ORB_ptr orb, CORBA::B
     std::cerr << "standin_cms: cannot listen on " << cmsName << std::endl;
   } else {
     listener->start();
-    WriteLine("cms " + cmsName + " " + ior.in());
     boa->impl_is_ready(nullptr, true);
-    WaitForEnd(*factory);
+    std::optional<NameBindings> names;
+    try {
+      if (!options.nameServer.empty()) names.emplace(orb, options.nameServer, Wide(cmsName), table, factoryRef);
+      WriteLine("cms " + cmsName + " " + ior.in());
+      WaitForEnd(*factory);
+      result = 0;
+    } catch (const std::runtime_error& e) {
+      std::cerr << "standin_cms: " << e.what() << std::endl;
+    }
     YORVPortListener::stopListener(listener);
-    result = 0;
   }
   store->DisposeIterators();
   factory->_dispose();
@@ -175,7 +218,7 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << "usage: standin_cms --table <file> [--host <address>] [--port <n>] [--page-size <n>]\n"
                  "                   [--endless-iterator] [--system-exception]\n"
-                 "                   [--long-factory-name <n>] [--padded-ior <n>]\n";
+                 "                   [--long-factory-name <n>] [--padded-ior <n>] [--name-server <host:port>]\n";
     return 2;
   }
   ZepDemo::UtilityScope utilities;

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <cosnaming/nsclientlibrary.h>
 #include <dunlib/refcount.h>
+#include <dunlib/sockshelpers.h>
 #include <dunlib/szepstring.h>
 #include <implservnames.h>
 #include <pingernames.h>
@@ -15,7 +17,9 @@
 #include <zeplibhelper/propwireobject.h>
 #include <zeplibhelper/wireob.h>
 
+#include "support/omninames.h"
 #include "support/orbfixture.h"
+#include "support/scratchfolder.h"
 #include "support/standincms.h"
 
 using namespace Dunlib400;
@@ -272,4 +276,27 @@ TEST(StandInCms, TestModesShapeItsListenerAndItsStore) {
   EXPECT_EQ(nameLength, 3001u);
   ZEP_ZEPi_InfoStoreEx3_var store = StoreOf(cms);
   EXPECT_THROW(Query(store, "SELECT SI_NAME FROM KX_INFOOBJECTS", {}), CORBA::NO_RESOURCES);
+}
+
+TEST(StandInCms, BindsItsFactoryAsTheClustersCmsInTheNameService) {
+  ZepTest::ScratchFolder scratch("standincms_names");
+  ZepTest::OmniNames names(scratch.path());
+  ASSERT_EQ("", names.Start());
+  NSClientLibrary library;
+  char16_t cmsName[256] = {}, cluster[256] = {};
+  {
+    StandInCms cms(kTable, {"--name-server", names.address()});
+    ASSERT_EQ("", cms.error());
+    NS_Handle handle = nullptr;
+    ASSERT_NE(0, library.InitNameService(CORBA::ORB::_duplicate(ZepTest::TestOrb()), &handle,
+                                         SocksHelpers::MakeURI(u"", Wide(names.address())).c_str(), false));
+    EXPECT_NE(0, library.GetCMSName(handle, cmsName, 256));
+    EXPECT_NE(0, library.GetClusterName(handle, cluster, 256));
+    EXPECT_EQ(Narrow(cmsName), cms.name());
+    EXPECT_EQ(Narrow(cluster), "zepcluster");
+    EXPECT_EQ(cms.Stop(), 0);
+    EXPECT_EQ(0, library.GetCMSName(handle, cmsName, 256));  // unbound when it ended
+    library.TermNameService(&handle);
+  }
+  names.Stop();
 }
