@@ -1,0 +1,116 @@
+#include "zepframework/qbset.h"
+
+#include <algorithm>
+
+#include "frameworkassert.h"
+#include "outofmemory.h"
+
+using Dunlib400::SIArray;
+using Dunlib400::SWCharString;
+
+namespace Zeplibhelper400 {
+
+namespace {
+
+constexpr const char* kSource = "QBSet";
+
+}  // namespace
+
+QBSet::QBSet(const SIArray<int32_t>& ids, const SIArray<QBComparator>& comparators) {
+  if (!comparators.empty() && ids.size() != comparators.size())
+    ZEP_FRAMEWORK_ASSERT(kSource, u"size == comparatorSize",
+                         u"The size of id list and comparator list should be equal");
+  for (size_t i = 0; i < ids.size(); ++i)
+    addIndex(ids[i], i < comparators.size() ? comparators[i] : defaultComparator);
+}
+
+QBSet::QBSet(const SIArray<int32_t>& ids) : QBSet(ids, {}) {}
+
+QBSet::QBSet(const QBSet& other)
+    : Dunlib400::CRefCount(),
+      m_indexes(detail::CallOrThrowOutOfMemory([&] { return other.m_indexes; })),
+      m_bags(other.m_bags) {}
+
+QBSet& QBSet::operator=(const QBSet& other) {
+  if (this != &other) {
+    detail::CallOrThrowOutOfMemory([&] { m_indexes = other.m_indexes; });
+    m_bags = other.m_bags;
+  }
+  return *this;
+}
+
+void QBSet::addIndex(int32_t id, QBComparator comparator) {
+  detail::CallOrThrowOutOfMemory([&] { m_indexes.try_emplace(id, comparator ? comparator : defaultComparator); });
+}
+
+void QBSet::enterIntoIndexes(const BagPtr& bag) {
+  Values values;
+  for (auto& [id, index] : m_indexes) {
+    if (!bag->isExistingPropName(id)) continue;
+    if (!getProperty(*bag, id, values)) {
+      ZEP_FRAMEWORK_ASSERT(kSource, u"bFound", u"The property should exist: %1", id);
+      continue;
+    }
+    for (const SWCharString& value : values)
+      detail::CallOrThrowOutOfMemory([&] { index.entries[value].insert(bag); });
+  }
+}
+
+bool QBSet::add(const BagPtr& bag) {
+  if (!bag || contains(bag)) return false;
+  detail::CallOrThrowOutOfMemory([&] { m_bags.insert(bag); });
+  enterIntoIndexes(bag);
+  return true;
+}
+
+void QBSet::addAll(const BagSet& bags) {
+  for (const BagPtr& bag : bags) add(bag);
+}
+
+void QBSet::remove(const BagPtr& bag) {
+  if (!bag) return;
+  BagPtr removed = bag;
+  if (!m_bags.erase(bag)) {
+    BagSet results;
+    if (!find(bag, results)) return;
+    if (results.size() != 1)
+      ZEP_FRAMEWORK_ASSERT(kSource, u"results.GetCount() == 1",
+                           u"There should only one matching object, actually find %1 matching objects",
+                           static_cast<int64_t>(results.size()));
+    removed = *results.begin();
+    m_bags.erase(removed);
+  }
+  Values values;
+  for (auto& [id, index] : m_indexes) {
+    if (!getProperty(*removed, id, values)) continue;
+    for (const SWCharString& value : values) {
+      auto entry = index.entries.find(value);
+      if (entry != index.entries.end()) entry->second.erase(removed);
+    }
+  }
+}
+
+void QBSet::removeAll(const BagSet& bags) {
+  for (const BagPtr& bag : bags) remove(bag);
+}
+
+bool QBSet::contains(const BagPtr& bag) const {
+  if (!bag) return false;
+  if (m_bags.count(bag)) return true;
+  BagSet results;
+  return find(bag, results);
+}
+
+bool QBSet::containsAll(const BagSet& bags) const {
+  if (m_bags.size() < bags.size()) return false;
+  return std::all_of(bags.begin(), bags.end(), [&](const BagPtr& bag) { return contains(bag); });
+}
+
+QBSet::BagPtr QBSet::get(int32_t id, const SWCharString& value) const {
+  QBQuery::Ptr one(new QBQuery());
+  one->addTerm(id, value);
+  BagSet result;
+  return query(one, result) ? *result.begin() : BagPtr();
+}
+
+}  // namespace Zeplibhelper400
