@@ -68,6 +68,8 @@ class QBSet : public Dunlib400::CRefCount {
   explicit QBSet(const Dunlib400::SIArray<int32_t>& ids);
   QBSet(const QBSet& other);
   QBSet& operator=(const QBSet& other);
+  // Public, so that an owner may also hold a set as a member.
+  ~QBSet() override = default;
 
   // An empty index for id; an id that has one keeps it. Bags already in the
   // set are not entered.
@@ -91,9 +93,6 @@ class QBSet : public Dunlib400::CRefCount {
   BagPtr get(int32_t id, const Dunlib400::SWCharString& value) const;
   void bags(BagSet& result) const { result = m_bags; }
   uint32_t size() const { return static_cast<uint32_t>(m_bags.size()); }
-
- protected:
-  ~QBSet() override = default;
 
  private:
   struct ComparatorLess {

@@ -95,7 +95,7 @@ void QBSet::removeAll(const BagSet& bags) {
 }
 
 bool QBSet::contains(const BagPtr& bag) const {
-  if (!bag) return false;
+  if (!bag || m_bags.empty()) return false;
   if (m_bags.count(bag)) return true;
   BagSet results;
   return find(bag, results);
