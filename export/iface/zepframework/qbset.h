@@ -111,7 +111,6 @@ class QBSet : public Dunlib400::CRefCount {
   // Same length and, position by position, equal without case.
   static bool matchList(const Values& a, const Values& b);
   static bool matchHelper(const CWireObject& bag, const QBQuery::Terms& terms);
-  static void continueQuery(const QBQuery::Terms& terms, BagSet& bags);
   // The bags of the set equal to bag by content; true when any.
   bool find(const BagPtr& bag, BagSet& results) const;
   bool equalByContent(const CWireObject& given, const CWireObject& candidate) const;

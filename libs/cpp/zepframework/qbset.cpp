@@ -51,15 +51,16 @@ void QBSet::enterIntoIndexes(const BagPtr& bag) {
       ZEP_FRAMEWORK_ASSERT(kSource, u"bFound", u"The property should exist: %1", id);
       continue;
     }
-    for (const SWCharString& value : values)
-      detail::CallOrThrowOutOfMemory([&] { index.entries[value].insert(bag); });
+    for (const SWCharString& value : values) index.entries[value].insert(bag);
   }
 }
 
 bool QBSet::add(const BagPtr& bag) {
   if (!bag || contains(bag)) return false;
-  detail::CallOrThrowOutOfMemory([&] { m_bags.insert(bag); });
-  enterIntoIndexes(bag);
+  detail::CallOrThrowOutOfMemory([&] {
+    m_bags.insert(bag);
+    enterIntoIndexes(bag);
+  });
   return true;
 }
 

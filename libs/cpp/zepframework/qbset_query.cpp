@@ -12,11 +12,11 @@ namespace Zeplibhelper400 {
 
 // Every result is the one of the plain algorithm: start from every bag,
 // intersect with the entry of each indexed term (no entry: nothing), then
-// keep the bags matching the unindexed terms. Here the intersection starts
-// from the smallest entry instead, keeps only bags still in the set (an entry
-// can list a bag removed after its indexed value changed) and tests the other
-// entries by lookup, so the whole set is copied only for a query without
-// indexed terms.
+// keep the bags matching the unindexed terms. Here the candidates are the
+// bags of the smallest entry instead (or of the set when no term is
+// indexed); a candidate is kept when it is still in the set (an entry can
+// list a bag removed after its indexed value changed), is in every other
+// entry and matches the unindexed terms. Nothing is copied but the answer.
 bool QBSet::query(const QBQuery::Ptr& query, BagSet& result) const {
   result.clear();
   if (m_bags.empty()) return false;
@@ -35,19 +35,16 @@ bool QBSet::query(const QBQuery::Ptr& query, BagSet& result) const {
     if (entry == index->second.entries.end() || entry->second.empty()) return false;
     entries.push_back(&entry->second);
   }
+  std::sort(entries.begin(), entries.end(), [](const BagSet* a, const BagSet* b) { return a->size() < b->size(); });
 
-  if (entries.empty()) {
-    result = m_bags;
-  } else {
-    std::sort(entries.begin(), entries.end(), [](const BagSet* a, const BagSet* b) { return a->size() < b->size(); });
-    for (const BagPtr& bag : *entries.front()) {
-      if (!m_bags.count(bag)) continue;
-      bool inAll = std::all_of(entries.begin() + 1, entries.end(),
-                               [&](const BagSet* other) { return other->count(bag) != 0; });
-      if (inAll) result.emplace_hint(result.end(), bag);
-    }
+  const BagSet& candidates = entries.empty() ? m_bags : *entries.front();
+  const auto others = entries.empty() ? entries.end() : entries.begin() + 1;
+  for (const BagPtr& bag : candidates) {
+    if (&candidates != &m_bags && !m_bags.count(bag)) continue;
+    if (!std::all_of(others, entries.end(), [&](const BagSet* entry) { return entry->count(bag) != 0; })) continue;
+    if (!unindexed.empty() && !matchHelper(*bag, unindexed)) continue;
+    result.emplace_hint(result.end(), bag);
   }
-  if (!result.empty() && !unindexed.empty()) continueQuery(unindexed, result);
   return !result.empty();
 }
 

@@ -1,5 +1,8 @@
 // The value lists of bag properties and the matching of bags against terms.
 
+#include <algorithm>
+#include <charconv>
+
 #include <dunlib/stringconv.h>
 #include <zeplibhelper/typeholder.h>
 
@@ -81,6 +84,36 @@ bool AppendValues(const CWireObject& bag, int32_t id, QBSet::Values& values) {
   }
 }
 
+// One of id's values in bag equals value without case. The scalar kinds are
+// read from their holder, without building their value list.
+bool HasValue(const CWireObject& bag, int32_t id, const SWCharString& value) {
+  CWireObject::ConstHolderPtr holder;
+  if (!bag.GetPropWireProp(id, holder, false)) return false;
+  switch (static_cast<int>(holder->getKind())) {
+    case CORBA::tk_wstring: {
+      auto* text = dynamic_cast<const SWCharStringHolder*>(holder.get());
+      return text && text->value().equalsNoCase(value);
+    }
+    case CORBA::tk_boolean: {
+      auto* flag = dynamic_cast<const BoolHolder*>(holder.get());
+      return flag && value == (flag->value() ? u"1" : u"0");
+    }
+    case CORBA::tk_long: {
+      auto* number = dynamic_cast<const LongHolder*>(holder.get());
+      if (!number) return false;
+      char digits[16];
+      const char* end = std::to_chars(digits, digits + sizeof digits, number->value()).ptr;
+      return std::equal(static_cast<const char*>(digits), end, value.view().begin(), value.view().end(),
+                        [](char digit, char16_t c) { return char16_t(digit) == c; });
+    }
+    default: {
+      QBSet::Values values;
+      if (!AppendValues(bag, id, values)) return false;
+      return std::any_of(values.begin(), values.end(), [&](const SWCharString& v) { return v.equalsNoCase(value); });
+    }
+  }
+}
+
 }  // namespace
 
 bool QBSet::getProperty(const CWireObject& bag, int32_t id, Values& values) {
@@ -98,24 +131,9 @@ bool QBSet::matchList(const Values& a, const Values& b) {
 }
 
 bool QBSet::matchHelper(const CWireObject& bag, const QBQuery::Terms& terms) {
-  Values values;
-  for (const auto& [id, value] : terms) {
-    if (!getProperty(bag, id, values)) return false;
-    bool found = false;
-    for (const SWCharString& v : values)
-      if ((found = v.equalsNoCase(value))) break;
-    if (!found) return false;
-  }
+  for (const auto& [id, value] : terms)
+    if (!HasValue(bag, id, value)) return false;
   return true;
-}
-
-void QBSet::continueQuery(const QBQuery::Terms& terms, BagSet& bags) {
-  for (auto it = bags.begin(); it != bags.end();) {
-    if (matchHelper(**it, terms))
-      ++it;
-    else
-      it = bags.erase(it);
-  }
 }
 
 }  // namespace Zeplibhelper400
