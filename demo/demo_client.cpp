@@ -8,7 +8,9 @@
 //      of its IOR (ParseIOR).
 //   3. The factory hands out its "InfoStore" service; one query answers info
 //      objects, whose properties are read as property bags (CWireObject),
-//      one of them also through its version-3 text.
+//      one of them also through its version-3 text. The client's request is
+//      a ServerSpec whose criteria pick one of the rows out of a QBSet
+//      (serverpick.h).
 //   4. A query the InfoStore refuses: its zep_abuse becomes the error model's
 //      GenericClientException, a code and a list of messages.
 //   5. The server is asked to stop.
@@ -39,6 +41,7 @@
 
 #include "demonameservice.h"
 #include "demostartup.h"
+#include "serverpick.h"
 
 namespace {
 
@@ -202,6 +205,7 @@ int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port) {
   const std::vector<Bag> bags = ToBags(objects.in());
   PrintBags(bags);
   const bool textReadsBack = !bags.empty() && ShowText(*bags.back());
+  const bool picked = ZepDemo::PickWithCriteria(host, bags);
   const bool refused = RunRefusedQuery(store);
 
   store->free();
@@ -212,7 +216,7 @@ int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port) {
     // run_demo.sh checks that the server itself ended cleanly.
   }
   std::cout << "server asked to stop\n";
-  return textReadsBack && refused ? 0 : 1;
+  return textReadsBack && picked && refused ? 0 : 1;
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ expected=(
   '^  23 Quarterly Sales  Sales per region and quarter$'
   '^bag of "Administrators" as text: 3&1=User%20group%20of%20the%20administrators,0P&2=31,03&3=Administrators,0P$'
   '^  read back: 3 properties, SI_NAME "Administrators", same text: yes$'
+  '^request: cms:127\.0\.0\.1 ,cluster:, kind:aps, name:, wasReplaceAllowed:  true, criteria:SI_NAME = .Administrators., service name:InfoStore$'
+  '^  5 rows filed by SI_NAME; criteria =\(SI_NAME,Administrators,\) picked 1: 31 Administrators$'
   '^  code 0x8004000A$'
   '^  message: The sample repository has no table "KX_NOSUCHTABLE"\.$'
   '^demo: server stopped$'
