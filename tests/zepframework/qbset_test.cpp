@@ -39,22 +39,23 @@ std::vector<std::string> Query(const QBSet& set, const QBQuery::Terms& terms) {
   return Names(result);
 }
 
+QBSet::BagPtr Server(const char16_t* name, const char16_t* kind, bool alive, int32_t valid,
+                     std::initializer_list<const char16_t*> services) {
+  QBSet::BagPtr bag = NewBag();
+  bag->SetProperty(SI_NAME, SWCharString(name));
+  bag->SetProperty(SI_SERVER_KIND, SWCharString(kind));
+  bag->SetProperty(SI_SERVER_IS_ALIVE, alive);
+  bag->SetProperty(SI_SERVER_VALID, valid);
+  PutList(*bag, SI_HOSTED_SERVICES, services);
+  return bag;
+}
+
 // srv1: pjs, alive, valid 0, services a and b.
 // SRV2: aps, not alive, valid 2, services b and a nested list holding c.
 // srv3: no kind, an empty service list, cluster @c1.
 QBSet::BagSet ThreeServers() {
-  QBSet::BagPtr srv1 = NewBag();
-  srv1->SetProperty(SI_NAME, SWCharString(u"srv1"));
-  srv1->SetProperty(SI_SERVER_KIND, SWCharString(u"pjs"));
-  srv1->SetProperty(SI_SERVER_IS_ALIVE, true);
-  srv1->SetProperty(SI_SERVER_VALID, 0);
-  PutList(*srv1, SI_HOSTED_SERVICES, {u"a", u"b"});
-
-  QBSet::BagPtr srv2 = NewBag();
-  srv2->SetProperty(SI_NAME, SWCharString(u"SRV2"));
-  srv2->SetProperty(SI_SERVER_KIND, SWCharString(u"aps"));
-  srv2->SetProperty(SI_SERVER_IS_ALIVE, false);
-  srv2->SetProperty(SI_SERVER_VALID, 2);
+  QBSet::BagPtr srv1 = Server(u"srv1", u"pjs", true, 0, {u"a", u"b"});
+  QBSet::BagPtr srv2 = Server(u"SRV2", u"aps", false, 2, {});
   auto services = PutList(*srv2, SI_HOSTED_SERVICES, {u"b"});
   PutList(*services, MemberId(2), {u"c"});
   services->SetPropLong(SI_TOTAL, 2, 0);
@@ -142,12 +143,7 @@ TEST(QBSet, ComparatorArraysShorterThanTheIdsFallBackToTheDefault) {
 TEST(QBSet, AddRefusesABagEqualByContent) {
   QBSet set(std::vector<int32_t>{SI_NAME});
   set.addAll(ThreeServers());
-  QBSet::BagPtr twin = NewBag();
-  twin->SetProperty(SI_NAME, SWCharString(u"SRV1"));
-  twin->SetProperty(SI_SERVER_KIND, SWCharString(u"PJS"));
-  twin->SetProperty(SI_SERVER_IS_ALIVE, true);
-  twin->SetProperty(SI_SERVER_VALID, 0);
-  PutList(*twin, SI_HOSTED_SERVICES, {u"A", u"b"});
+  QBSet::BagPtr twin = Server(u"SRV1", u"PJS", true, 0, {u"A", u"b"});
   EXPECT_TRUE(set.contains(twin));
   EXPECT_FALSE(set.add(twin));
   EXPECT_EQ(set.size(), 3u);
