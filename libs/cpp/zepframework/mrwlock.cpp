@@ -91,19 +91,10 @@ SynchronizationException NotHolding() {
   return SynchronizationException(SynchronizationException::NOT_HOLDING, u"Not holding a lock");
 }
 
-// Holds are short: a queued request first watches its grant for a while
-// before it sleeps, and the queue mutex is tried a few times before a
-// thread blocks on it.
-constexpr int kSpinsBeforeSleeping = 10000; //G
-constexpr int kSpinsOnQueueMutex = 100; //M
-
-void LockQueue(std::unique_lock<std::mutex>& queue) {
-  for (int spin = 0; spin < kSpinsOnQueueMutex; ++spin) {
-    if (queue.try_lock()) return;
-    Dunlib400::CpuRelax();
-  }
-  queue.lock();
-}
+// Holds are short: a queued request first watches its grant, pausing the
+// processor, then giving it up, before it sleeps.
+constexpr int kPausesBeforeSleeping = 100;
+constexpr int kYieldsBeforeSleeping = 200;
 
 }  // namespace
 
@@ -148,10 +139,11 @@ bool MRWLock::writeLock(int32_t timeoutMs) {
 
 bool MRWLock::acquireQueued(LockMode mode, int32_t timeoutMs) {
   std::unique_lock<std::mutex> queued(m_queueMutex, std::defer_lock);
-  LockQueue(queued);
   WaitingQueue::ElementPtr request;
   try {
-    request = Dunlib400::MakeRefCounted<WaitingQueueElement>(m_nextTicket++, mode);
+    request = Dunlib400::MakeRefCounted<WaitingQueueElement>(0, mode);
+    queued.lock();
+    request->ticket = m_nextTicket++;
     queueOf(mode).pushBack(request);
   } catch (const std::bad_alloc&) {
     throw OutOfMemory();
@@ -167,11 +159,14 @@ bool MRWLock::acquireQueued(LockMode mode, int32_t timeoutMs) {
   }
 
   queued.unlock();
-  for (int spin = 0; spin < kSpinsBeforeSleeping; ++spin) {
+  for (int spin = 0; spin < kPausesBeforeSleeping + kYieldsBeforeSleeping; ++spin) {
     if (request->granted.load(std::memory_order_acquire)) return true;
-    Dunlib400::CpuRelax();
+    if (spin < kPausesBeforeSleeping)
+      Dunlib400::CpuRelax();
+    else
+      Dunlib400::YieldProcessor();
   }
-  LockQueue(queued);
+  queued.lock();
   while (!request->granted.load(std::memory_order_relaxed)) {
     if (timeoutMs == WAIT_FOREVER) {
       request->wakeUp.wait(queued);
@@ -223,8 +218,7 @@ void MRWLock::unlock() {
   const uint64_t released = held->mode == LockMode::Write ? WRITER : ONE_READER;
   holds.drop(held);
   if (m_state.fetch_sub(released, std::memory_order_release) - released == WAITING) {
-    std::unique_lock<std::mutex> queued(m_queueMutex, std::defer_lock);
-    LockQueue(queued);
+    std::lock_guard<std::mutex> queued(m_queueMutex);
     grantWaiting();
   }
 }
@@ -236,8 +230,7 @@ bool MRWLock::downgrade() {
   held->mode = LockMode::Read;
   // WRITER is set, so adding ONE_READER - WRITER clears it and counts a reader.
   if (m_state.fetch_add(ONE_READER - WRITER, std::memory_order_acq_rel) & WAITING) {
-    std::unique_lock<std::mutex> queued(m_queueMutex, std::defer_lock);
-    LockQueue(queued);
+    std::lock_guard<std::mutex> queued(m_queueMutex);
     grantWaiting();
   }
   return true;

@@ -35,7 +35,7 @@ class WaitingQueueElement : public Dunlib400::CRefCount {
  public:
   WaitingQueueElement(int64_t ticket, LockMode mode) noexcept : ticket(ticket), mode(mode) {}
 
-  const int64_t ticket;
+  int64_t ticket;  // drawn when the request joins its queue
   const LockMode mode;
   std::atomic<bool> granted{false};
   bool cancelled = false;
