@@ -1,0 +1,48 @@
+#include "lockwrappers.h"
+
+#include <zeplibhelper/zepframeworkexception.h>
+
+#include "frameworkassert.h"
+#include "outofmemory.h"
+
+namespace Zeplibhelper400::detail {
+
+namespace {
+
+constexpr uint32_t kUpgradeRefusedMessage = 61313;
+
+void Report(const SynchronizationException& e, const LockReports& reports, std::u16string_view text) {
+  if (e.getCode() == SynchronizationException::OUT_OF_MEMORY) ThrowOutOfMemory();
+  ZEP_FRAMEWORK_ASSERT(reports.source, u"false", text, e.getText().view());
+}
+
+}  // namespace
+
+void ReadLockOrReport(MRWLock& lock, const LockReports& reports) {
+  try {
+    lock.readLock();
+  } catch (const SynchronizationException& e) {
+    Report(e, reports, reports.readRefused);
+  }
+}
+
+void WriteLockOrThrow(MRWLock& lock, const LockReports& reports) {
+  try {
+    lock.writeLock();
+  } catch (const SynchronizationException& e) {
+    Report(e, reports, reports.writeRefused);
+    if (e.getCode() == SynchronizationException::UPGRADE_NOT_SUPPORTED)
+      throw ZEPFrameworkException(ZEPFrameworkException::NOT_RECOVERABLE, e.getText().c_str(),
+                                  kUpgradeRefusedMessage);
+  }
+}
+
+void ReleaseOrReport(MRWLock& lock, const LockReports& reports) {
+  try {
+    lock.unlock();
+  } catch (const SynchronizationException& e) {
+    Report(e, reports, reports.releaseRefused);
+  }
+}
+
+}  // namespace Zeplibhelper400::detail

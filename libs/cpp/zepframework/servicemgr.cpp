@@ -1,0 +1,32 @@
+#include "servicemgr.h"
+
+#include "lockwrappers.h"
+
+namespace Zeplibhelper400 {
+
+namespace {
+
+const detail::LockReports kLockReports{"ServiceMgr", u"lock(): this should never happen", u"%1", u"%1"};
+
+}  // namespace
+
+ServiceMgr::ServiceMgr() : m_lock(new MRWLock) {}
+
+ServiceMgr::~ServiceMgr() = default;
+
+void ServiceMgr::lock() {
+  Dunlib400::JTCAdoptCurrentThread adopted;
+  detail::ReadLockOrReport(*m_lock, kLockReports);
+}
+
+void ServiceMgr::lockModify() {
+  Dunlib400::JTCAdoptCurrentThread adopted;
+  detail::WriteLockOrThrow(*m_lock, kLockReports);
+}
+
+void ServiceMgr::releaseLock() {
+  Dunlib400::JTCAdoptCurrentThread adopted;
+  detail::ReleaseOrReport(*m_lock, kLockReports);
+}
+
+}  // namespace Zeplibhelper400

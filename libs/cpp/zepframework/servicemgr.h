@@ -1,0 +1,62 @@
+#ifndef ZEPFRAMEWORK_SERVICEMGR_H
+#define ZEPFRAMEWORK_SERVICEMGR_H
+
+// ServiceMgr: the implementation of IServiceMgr, with the manager's ORB and
+// BOA, its two caches of service names per server, and its reader/writer
+// lock. The IServiceMgr operations come with the manager's start-up and
+// operations; until then the class is abstract.
+//
+// The lock guards the two name caches and, through the server controller,
+// every server handler's cache: lookups hold it for reading, changes for
+// writing. It cannot be upgraded, so a lookup that must change something
+// gives its read lock back and takes the write lock. Lock order: the session
+// pool's and a session's locks may be held when this one is taken, never the
+// other way round; the server controller's critical section may be taken
+// while this one is held, never the other way round.
+//
+//   lock()        read lock, without limit
+//   lockModify()  write lock, without limit; a read holder's call throws
+//                 ZEPFrameworkException code 17 after an assertion report
+//   releaseLock() gives back one level
+// Each adopts the calling thread. Use MRWLockHelper to pair them:
+//
+//   MRWLockHelper<ServiceMgr> held(this, MRWLockHelper<ServiceMgr>::READ);
+
+#include <omniORB4/CORBA.h>
+
+#include <dunlib/containers.h>
+#include <dunlib/jtcthread.h>
+#include <dunlib/simpleptr.h>
+#include <dunlib/swcharstring.h>
+#include <zepframework/iservicemgr.h>
+
+#include "mrwlock.h"
+
+namespace Zeplibhelper400 {
+
+class ServiceMgr : public IServiceMgr {
+ public:
+  // Server name to the service names of that server.
+  using NameCache = Dunlib400::SIMap<String, NameSet>;
+
+  ServiceMgr();
+
+  void lock();
+  void lockModify();
+  void releaseLock();
+
+ protected:
+  ~ServiceMgr() override;
+
+ private:
+  CORBA::ORB_var m_orb;
+  CORBA::BOA_var m_boa;
+  Dunlib400::JTCInitialize m_threadLibrary;
+  NameCache m_serviceNames;
+  NameCache m_adminNames;
+  Dunlib400::SISimplePtr<MRWLock> m_lock;
+};
+
+}  // namespace Zeplibhelper400
+
+#endif
