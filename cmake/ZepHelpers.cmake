@@ -12,10 +12,11 @@ function(zep_apply_warnings target)
 endfunction()
 
 # zep_add_library(NAME DIR <dir> [LIBS ...] [PUBLIC_INCLUDES ...])
-# A shared library of every .cpp in DIR; new files need no edit here.
+# A shared library of every .cpp in DIR and its sub-folders (one a concern);
+# new files need no edit here.
 function(zep_add_library name)
   cmake_parse_arguments(ARG "" "DIR" "LIBS;PUBLIC_INCLUDES;SOURCES" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_library(${name} SHARED ${sources} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${ARG_PUBLIC_INCLUDES} PRIVATE ${ARG_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})

@@ -1,0 +1,9 @@
+// The configuration classes' exception family.
+
+#include <zeplibhelper/siconfigexception.h>
+
+namespace Zeplibhelper400 {
+
+SICException::~SICException() = default;
+
+}  // namespace Zeplibhelper400
