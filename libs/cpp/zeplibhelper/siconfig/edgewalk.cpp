@@ -69,7 +69,7 @@ std::optional<FoundSet> FindSet(const CWireObject* edges, int32_t id, const IdTo
                                 const EdgeRules& rules) {
   if ((rules.nothingWithoutMap && idToName.empty()) || !edges) return std::nullopt;
   const NumberedList list = ReadNumberedList(*edges);
-  if (list.count == 0) return std::nullopt;
+  if (!list.readable) return std::nullopt;
   auto named = idToName.find(id);
   if (named == idToName.end() || (rules.emptyNameIsMissing && named->second.isEmpty())) {
     ReportAssertion(__LINE__, u"0", std::u16string(rules.unnamedIdText) + Decimal(id));
@@ -91,8 +91,7 @@ std::optional<FoundSet> FindSet(const CWireObject* edges, int32_t id, const IdTo
 std::optional<FoundSet> FindSet(const CWireObject* edges, const SWCharString& name, const IdToNameMap& idToName,
                                 const EdgeRules& rules) {
   if ((rules.nothingWithoutMap && idToName.empty()) || !edges) return std::nullopt;
-  const NumberedList list = ReadNumberedList(*edges);
-  for (const ListElement& element : list.elements) {
+  for (const ListElement& element : ReadNumberedList(*edges).elements) {
     ConstBagPtr edge = NestedBag(*edges, element.id);
     if (!edge) continue;
     std::optional<SWCharString> edgeName = EdgeName(*edge, idToName, rules);

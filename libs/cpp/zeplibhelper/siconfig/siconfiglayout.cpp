@@ -77,7 +77,9 @@ int32_t ListCount(const CWireObject& list) {
 
 NumberedList ReadNumberedList(const CWireObject& list) {
   NumberedList result;
-  result.count = ListCount(list);
+  const std::optional<int32_t> total = ReadLong(list, kTotal);
+  result.readable = total && *total >= 0;
+  result.count = result.readable ? *total : 0;
   if (result.count == 0) return result;
   const int32_t lastNumberedId = kNumberedBase + std::min(result.count, kMaxNumbered);
   std::vector<ListElement> beyondNumbered;

@@ -72,7 +72,8 @@ struct ListElement {
 };
 
 struct NumberedList {
-  int32_t count = 0;                  // SI_TOTAL; 0 when absent, not a long or negative
+  bool readable = false;              // SI_TOTAL is a long >= 0
+  int32_t count = 0;                  // SI_TOTAL; 0 when it is not readable
   std::vector<ListElement> elements;  // the elements the bag holds, ascending number
   bool HasGaps() const noexcept { return elements.size() != static_cast<std::size_t>(count); }
 };
