@@ -147,15 +147,6 @@ inline std::vector<Dunlib400::SAssertRecord> ConfigReports(const Dunlib400::SLog
   return reports;
 }
 
-// The next dynamic property id the name table would hand out; each call
-// takes one. The difference of two calls, less one, is the number of
-// dynamic ids made in between.
-inline int32_t NextDynamicId() {
-  static int probe = 0;
-  const std::string name = "siconfig test probe " + std::to_string(++probe);
-  return CWireObject::LookupProperty(Dunlib400::SWCharStringCI(ZepTest::Wide(name)));
-}
-
 }  // namespace configtest
 
 #endif

@@ -304,7 +304,7 @@ TEST(SIConfigLayout, HugeCountAnswersAsTheElementsHeld) {
   maps.AddService(78, u"B");
   maps.AddService(79, u"C");
 
-  const int32_t before = NextDynamicId();
+  const std::size_t before = CWireObject::DynamicPropertyCount();
   SLogCapture capture;
   auto reader = MakeRefCounted<ReaderWithMaps<SIConfigReader>>(edges, nullptr, maps);
   std::vector<int32_t> ids;
@@ -332,7 +332,7 @@ TEST(SIConfigLayout, HugeCountAnswersAsTheElementsHeld) {
   builder->newParamSet(u"C").setLongParam(u"New", 1);
   EXPECT_FALSE(builder->toPropertyBag(*target));
 
-  EXPECT_EQ(NextDynamicId(), before + 1);
+  EXPECT_EQ(CWireObject::DynamicPropertyCount(), before);
 }
 
 }  // namespace

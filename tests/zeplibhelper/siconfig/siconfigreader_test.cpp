@@ -195,7 +195,7 @@ TEST(SICRParam, TypedGettersAndListIndexes) {
       MakeBag({{layout::kName, u"N"}, {layout::kValue, nested}}),
   });
   auto reader = MakeRefCounted<SICRParamSet>(set, u"S", SIConfigHelper::SERVICE_EDGE);
-  const int32_t before = NextDynamicId();
+  const std::size_t before = CWireObject::DynamicPropertyCount();
 
   CSmartRefCountPtr<SICRParam> l = reader->getParam(u"L");
   ASSERT_TRUE(l && l->isLong());
@@ -242,7 +242,7 @@ TEST(SICRParam, TypedGettersAndListIndexes) {
   EXPECT_EQ(LongOf(inner, u"Inner"), 3);
   EXPECT_FALSE(reader->getParam(u"absent"));
 
-  EXPECT_EQ(NextDynamicId(), before + 1);
+  EXPECT_EQ(CWireObject::DynamicPropertyCount(), before);
 }
 
 TEST(SICARParam, ErrorsRestartAndValues) {
