@@ -160,6 +160,38 @@ TEST(CWireObject, RoundTripsThroughCdr) {
   EXPECT_EQ(std::string(received3.scheduleInfo.in()), "");
 }
 
+TEST(CWireObject, NestedBagWithoutTheBagFlagStaysABagOnTheWire) {
+  // Texts and callers may give kind 63 without bit 27; the holder carries it all the same.
+  BagPtr fromSetter = NewBag();
+  fromSetter->PutBag(4, NewBag());
+  fromSetter->SetPropString(4, u"3&3=abc,0P", 0);
+  const struct {
+    const char* name;
+    BagPtr bag;
+    int32_t id;
+    std::string nested;
+  } cases[] = {
+      {"compact text", ReadBag("3&4={3&3=abc,0P},0z"), 4, "3&3=abc,0P"},
+      {"wide text", ReadBag("wireob01://SI_TABLE=,0,63"), Id(u"SI_TABLE"), ""},
+      {"SetPropString", fromSetter, 4, "3&3=abc,0P"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.bag->Kind(c.id), 63);
+    EXPECT_EQ(c.bag->Flags(c.id) & kBag, kBag);
+    ZEP_SeqProperty seq;
+    unsigned int size = 0;
+    c.bag->Get(seq, size, CWireObject::ePropNone, false, V3);
+    ASSERT_EQ(seq.length(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(seq[0].flag), kBag);
+    BagPtr back(new TestBag(ThroughCdr(seq), V3));
+    EXPECT_EQ(back->isBagProp(c.id), 1);
+    SAsciiString text;
+    EXPECT_EQ(back->GetPropURLString(c.id, text), 1);
+    EXPECT_EQ(text.str(), c.nested);
+  }
+}
+
 TEST(CWireObject, ReceivesUnknownNamesMarkersAndBadElements) {
   ZEP_SeqProperty seq;
   seq.length(5);

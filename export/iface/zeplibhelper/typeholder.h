@@ -83,9 +83,11 @@ class TypeHolder : public Dunlib400::CRefCount {
   // Without the kind bits; with `withoutVersionDelta` also without bits 6-11.
   uint32_t getFlag(bool withoutVersionDelta = false) const noexcept;
   // Bits 6-31 become those of `flags`; the kind stays (kind bits in `flags`
-  // are reported and ignored).
+  // are reported and ignored). A nested-bag holder (kind tcPropBag) keeps the
+  // bag flag (bit 27) through every change of its flag word, so it never
+  // travels as a string.
   void setFlag(int32_t flags);
-  void clearFlag() noexcept { flags_ &= BITMASK_KIND; }
+  void clearFlag() noexcept;
   // Bits 16-31 only; others are reported and change nothing.
   void setPropBit(int16_t bit);
   void unsetPropBit(int16_t bit);
@@ -164,6 +166,7 @@ class TypeHolder : public Dunlib400::CRefCount {
   static constexpr uint32_t BITMASK_UNUSED = 0x0000F000;
   static constexpr uint32_t BITMASK_PROPFLAGS = 0xFFFF0000;
   static constexpr uint32_t STARTBIT_PROPFLAGS = 16;
+  static constexpr uint32_t BITMASK_BAG = 0x08000000;
 
   explicit TypeHolder(CORBA::TCKind kind) { setKind(kind); }
   // A fresh reference count, the same flag word.
@@ -181,6 +184,8 @@ class TypeHolder : public Dunlib400::CRefCount {
   static void EncodePropertyId_V2(Dunlib400::SAsciiString& text, int32_t id);
 
  private:
+  void KeepBagFlag() noexcept;
+
   uint32_t flags_ = 0;
 };
 

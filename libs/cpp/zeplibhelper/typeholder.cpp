@@ -57,6 +57,16 @@ void TypeHolder::setFlag(int32_t flags) {
   uint32_t bits = static_cast<uint32_t>(flags);
   if (bits & BITMASK_KIND) ZEP_REPORT_ASSERTION("(newFlag & BITMASK_KIND) == 0");
   flags_ = (flags_ & BITMASK_KIND) | (bits & ~BITMASK_KIND);
+  KeepBagFlag();
+}
+
+void TypeHolder::clearFlag() noexcept {
+  flags_ &= BITMASK_KIND;
+  KeepBagFlag();
+}
+
+void TypeHolder::KeepBagFlag() noexcept {
+  if (getKind() == tcPropBag) flags_ |= BITMASK_BAG;
 }
 
 void TypeHolder::setPropBit(int16_t bit) {
@@ -73,6 +83,7 @@ void TypeHolder::unsetPropBit(int16_t bit) {
     return;
   }
   flags_ &= ~(1u << bit);
+  KeepBagFlag();
 }
 
 bool TypeHolder::isPropBitSet(int16_t bit) const {
@@ -90,6 +101,7 @@ void TypeHolder::setKind(CORBA::TCKind kind) {
   uint32_t bits = static_cast<uint32_t>(kind);
   if (bits & ~BITMASK_KIND) ZEP_REPORT_ASSERTION("(type & ~BITMASK_KIND) == 0");
   flags_ = (flags_ & ~BITMASK_KIND) | (bits & BITMASK_KIND);
+  KeepBagFlag();
 }
 
 bool TypeHolder::checkKind(const TypeHolder& h, CORBA::TCKind kind, const char* operand) {
