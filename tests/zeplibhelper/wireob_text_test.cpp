@@ -165,10 +165,10 @@ TEST(CWireObject, WritesDeltas) {
   bag->Put(65, 1, kDirty | (5u << 6));
   EXPECT_EQ(bag->MakeURLADeltaKeepDirtyFlag().str(), "3&10=7,83&11=1,83");
 
-  // A version-1 bag writes its deltas in the named form, which reads back.
+  // A version-1 bag writes its deltas under the header "3", in the compact form, which reads back.
   BagPtr wide = NewBag(V1);
   wide->Put(3, 7, kDirty, V1);
-  EXPECT_EQ(wide->MakeURLADelta().str(), "2:SI_NAME=7,03");
+  EXPECT_EQ(wide->MakeURLADelta().str(), "3&3=7,03");
   EXPECT_EQ(ReadBag(wide->MakeURLADelta().c_str())->Text(3), "7");
 }
 
@@ -187,6 +187,9 @@ TEST(CWireObject, GetWritesOneHeaderOfTheAskedVersion) {
   EXPECT_EQ(length, 15u);
   bag->Get(text, length, CWireObject::ePropDirty, CWireObject::ePropReadOnly, V2);
   EXPECT_EQ(text.str(), "2:SI_TABLE=2,83");
+  // Only version 2 writes the named form.
+  bag->Get(text, length, CWireObject::ePropDirty, CWireObject::ePropReadOnly, TypeHolder::URL_VERSION_1);
+  EXPECT_EQ(text.str(), "3&4=2,83");
   EXPECT_EQ(bag->Get(text, length, CWireObject::ePropIndex, CWireObject::ePropReadOnly, V3), 0);
   EXPECT_EQ(text.str(), "");
 }

@@ -229,7 +229,7 @@ class CWireObject : public Dunlib400::CRefCount {
   virtual Dunlib400::SWCharString MakeURLW() const;
   virtual Dunlib400::SAsciiString MakeURLA(uint32_t exclude = 0, uint32_t require = 0) const;
   // The dirty properties, without (Delta) or with their dirty bit. A
-  // version-1 bag writes its deltas in the named form "2:".
+  // version-1 bag writes its deltas in the compact form "3".
   virtual Dunlib400::SAsciiString MakeURLADelta(uint32_t exclude = 0, uint32_t require = 0) const;
   virtual Dunlib400::SAsciiString MakeURLADeltaKeepDirtyFlag(uint32_t exclude = 0, uint32_t require = 0) const;
   // The text, in version v (2: the named form, any other: the compact one),

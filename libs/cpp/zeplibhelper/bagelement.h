@@ -22,10 +22,9 @@
 
 namespace Zeplibhelper400::detail {
 
-// The compact form for every version but 2 and 1, which write the named form.
+// The compact form for every version but 2, which writes the named form.
 inline TypeHolder::UrlVersion CompactFormOf(TypeHolder::UrlVersion v) {
-  return v == TypeHolder::URL_VERSION_2 || v == TypeHolder::URL_VERSION_1 ? TypeHolder::URL_VERSION_2
-                                                                          : TypeHolder::URL_VERSION_3;
+  return v == TypeHolder::URL_VERSION_2 ? TypeHolder::URL_VERSION_2 : TypeHolder::URL_VERSION_3;
 }
 
 // The form a holder's class writes its own element in.
