@@ -167,6 +167,21 @@ TEST(GenericClientException, MessageUnionReportsMisuse) {
                                                               u"_OB_check((message_type)1)", u"_ob_i_"}));
 }
 
+TEST(GenericClientException, MessageUnionSettersReplaceTheMember) {
+  SLogCapture capture;
+  GenericClientException::message_union u = Text(u"old");
+  u.msgId(Id(7, 2).msgId());
+  u.msgString(u.msgString() + u"x");  // reported: msgId is selected; the text read is empty
+  EXPECT_EQ(u.msgString(), u"x");
+  u.msgString(u.msgString());
+  EXPECT_EQ(u.msgString(), u"x");
+  u.msgId(Id(9, 1).msgId());
+  u.msgId(u.msgId());
+  EXPECT_EQ(u._d(), GenericClientException::message_type::msgId);
+  EXPECT_EQ(u.msgId().msgId, 9u);
+  EXPECT_EQ(Expressions(capture), (std::vector<std::u16string>{u"_OB_check((message_type)1)"}));
+}
+
 TEST(SupplErrorInfo, BatchRecordIsCopiedAndGuarded) {
   SupplErrorInfo info;
   EXPECT_EQ(info.get_Discriminant(), SupplErrorInfo::NotUsed);

@@ -59,6 +59,8 @@ class GenericClientException {
     const Dunlib400::SWCharString& msgString() const;
 
    private:
+    // Drops the selected member: the union is uninitialised again.
+    void _OB_remove();
     bool _OB_check(message_type d) const;
 
     // The discriminator of a union that was never set: selects no member.

@@ -43,8 +43,9 @@ void GenericClientException::message_union::_d(message_type d) {
 }
 
 void GenericClientException::message_union::msgId(const message_id& id) {
-  m_msgString.clear();
-  m_msgId = id;
+  const message_id value = id;  // `id` may be this union's own member
+  _OB_remove();
+  m_msgId = value;
   m_d = message_type::msgId;
   m_initialised = true;
 }
@@ -60,7 +61,9 @@ GenericClientException::message_id& GenericClientException::message_union::msgId
 }
 
 void GenericClientException::message_union::msgString(const SWCharString& text) {
-  m_msgString = text;
+  const SWCharString value = text;  // shares the buffer; `text` may be this union's own member
+  _OB_remove();
+  m_msgString = value;
   m_d = message_type::msgString;
   m_initialised = true;
 }
@@ -68,6 +71,13 @@ void GenericClientException::message_union::msgString(const SWCharString& text) 
 const SWCharString& GenericClientException::message_union::msgString() const {
   if (!_OB_check(message_type::msgString)) Dunlib400::SAssert(__FILE__, __LINE__, "_OB_check((message_type)1)");
   return m_msgString;
+}
+
+void GenericClientException::message_union::_OB_remove() {
+  m_msgId = message_id();
+  m_msgString.clear();
+  m_d = kNoMember;
+  m_initialised = false;
 }
 
 bool GenericClientException::message_union::_OB_check(message_type d) const {
