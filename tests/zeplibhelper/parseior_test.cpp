@@ -129,12 +129,15 @@ TEST(ParseIOR, ReadsBothByteOrdersFamilyCodesAndSkipsOtherProfiles) {
     CdrWriter old(little);  // IIOP 1.0: no components
     old.Octet(1).Octet(0).String("10.1.2.3").UShort(80).ULong(0);
     CdrWriter ior(little);
-    ior.String("IDL:X:1.0").ULong(3);
+    ior.String("IDL:X:1.0").ULong(4);
     ior.ULong(0x46534c01).Encapsulation(CdrWriter(little).String("unknown"));
     ior.ULong(0).Encapsulation(modern);
     ior.ULong(0).Encapsulation(old);
-    ExpectAddresses(Parse(ior.Stringified()),
-                    {{"srv.example.com", 6400, kV6}, {"alt.example.com", 7000, kV4}, {"10.1.2.3", 80, kV4}});
+    ior.ULong(0).Encapsulation(old);  // every profile's address is listed, repeated or not
+    ExpectAddresses(Parse(ior.Stringified()), {{"srv.example.com", 6400, kV6},
+                                               {"alt.example.com", 7000, kV4},
+                                               {"10.1.2.3", 80, kV4},
+                                               {"10.1.2.3", 80, kV4}});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "zeplibhelper/parseior.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,13 +69,13 @@ std::optional<uint16_t> ReadTrailingFamilyCode(CdrReader& reader) {
   return reader.ReadUShort();
 }
 
-// The addresses of one reference, each listed once.
+// The addresses of one reference in the order its profiles give them. Port 0
+// stands for "no endpoint of this kind" (omniORB writes it in the profile of
+// an SSL-only reference) and is left out.
 class AddressList {
  public:
   void Add(const std::string& host, uint16_t port, int32_t family, bool ssl) {
     if (port == 0) return;
-    for (const IORAddress& a : list_)
-      if (a.address.port == port && a.address.host.str() == host) return;
     list_.push_back(IORAddress{CSISocket::Address{Dunlib400::SAnsiString(host), port, family}, ssl});
   }
   std::vector<IORAddress>& list() { return list_; }
@@ -181,7 +182,12 @@ void ReadIIOPProfile(CdrReader profile, AddressList& out) {
   out.Add(host, port, family, false);
   for (const HostPort& a : alternates) out.Add(a.host, a.port, FamilyOf(a.familyCode, a.host), false);
   for (uint16_t sslPort : sslPorts) out.Add(host, sslPort, family, true);
-  for (const HostPort& a : tls) out.Add(a.host, a.port, FamilyOf(std::nullopt, a.host), true);
+  // omniORB describes its SSL endpoints twice, as SSL ports of the profile's
+  // host and as TLS transports; an endpoint the first gave is not repeated.
+  for (const HostPort& a : tls) {
+    if (a.host == host && std::find(sslPorts.begin(), sslPorts.end(), a.port) != sslPorts.end()) continue;
+    out.Add(a.host, a.port, FamilyOf(std::nullopt, a.host), true);
+  }
 }
 
 }  // namespace
