@@ -99,12 +99,17 @@ TEST_F(WideTextLoopbackTest, AbuseParameterArrivesAndMapsWhole) {
   EXPECT_EQ(Parameter(received), SWCharString(ZepTest::kWideQuery));
   const std::u16string details = SZEPString::FromWire(received.details.in()).str();
   EXPECT_NE(details.find(ZepTest::kWideQuery), std::u16string::npos);
+  // Source files are named from the repository root: nothing of the build machine's folders.
+  EXPECT_EQ(details.find(u"ZEP_Abuse exception 5 at tests/zeplibhelper/widetext_peer.cpp 1 {"), 0u);
 
   SLogCapture capture;
   GenericClientException e;
-  MapServerException(received, "client.cpp", 3, e);
+  MapServerException(received, ZEP_HERE, e);
   EXPECT_NE(e.get_Reason().str().find(ZepTest::kWideQuery), std::u16string::npos);
-  EXPECT_NE(e.get_Detail().str().find(ZepTest::kWideQuery), std::u16string::npos);
+  const std::u16string detail = e.get_Detail().str();
+  EXPECT_NE(detail.find(ZepTest::kWideQuery), std::u16string::npos);
+  EXPECT_NE(detail.find(u"Server exception caught at tests/zeplibhelper/widetext_loopback_test.cpp("),
+            std::u16string::npos);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // is checked against what the test sends; a text that differs comes back as a
 // zep_abuse of code kGarbledCode with the text as it arrived.
 //   query(kAnswerBag, text)   one object, bag {kWidePropertyName: text}
-//   query(kRaiseAbuse, text)  zep_abuse with text as its one parameter
+//   query(kRaiseAbuse, text)  zep_abuse of code 5 raised at __FILE__, with text
+//                             as its one parameter
 //   commit(objects)           checks kWidePropertyName = kWideValue in the
 //                             first bag and answers the bag as it read it
 #include <dunlib/szepstring.h>
@@ -52,7 +53,7 @@ class Store : public POA_ZEP::ZEPi::InfoStore {
     const SWCharString received = Dunlib400::SZEPString::FromWire(text);
     Expect(received, ZepTest::kWideQuery);
     if (flags == ZepTest::kRaiseAbuse)
-      Zeplibhelper400::abuse("widetext_peer.cpp", 5, nullptr, 1, received.c_str(), nullptr, nullptr, nullptr);
+      Zeplibhelper400::abuse(__FILE__, 5, nullptr, 1, received.c_str(), nullptr, nullptr, nullptr);
     Dunlib400::CSmartRefCountPtr<CWireObject> bag(new CWireObject(TypeHolder::URL_VERSION_3));
     bag->SetPropString(ZepTest::kWidePropertyName, received, 0);
     objects = OneRecord(*bag);
