@@ -72,8 +72,9 @@ class OCIConfigSslLoopbackTest : public testing::Test {
     return peer;
   }
 
-  static std::vector<std::string> StageArgs(const char* certificate, const char* key, const char* passFile) {
-    return {"stages",
+  static std::vector<std::string> StageArgs(const char* certificate, const char* key, const char* passFile,
+                                            const char* mode = "stages") {
+    return {mode,
             "-protocol=ssl",
             "-ssl_certdir=" + certs_->dir(),
             std::string("-ssl_mycertificate=") + certificate,
@@ -145,4 +146,13 @@ TEST_F(OCIConfigSslLoopbackTest, KeyFailuresStopTheServerWithItsMessage) {
     EXPECT_EQ(peer.line.rfind("ERROR The SSL private key could not be used", 0), 0u) << peer.line;
     EXPECT_EQ(peer.process->Finish(kPeerTimeout), 1);
   }
+}
+
+TEST_F(OCIConfigSslLoopbackTest, SslLeftToTheLastStageMeetsAnOrbThatExistsAlready) {
+  // The first stage with server type 0 sets nothing; the last one finds the ORB made.
+  Peer peer = StartPeer(StageArgs("server.pem", "server.key", "pass.txt", "late"));
+  EXPECT_EQ(peer.line,
+            "ERROR CORBA::BAD_INV_ORDER OCI_Config - SSL must be set up before the ORB is created: run "
+            "Initialize_BeforeORBInit with a non-zero server type");
+  EXPECT_EQ(peer.process->Finish(kPeerTimeout), 1);
 }

@@ -4,6 +4,9 @@
 // standard input closes or after a bounded time. Its endpoint is on loopback.
 //
 //   ssl_peer stages <options>   the start-up stages with these options
+//   ssl_peer late <options>     the same with server type 0 in the first
+//                               stage; prints "ERROR <exception> <last trace>"
+//                               when the last stage raises an ORB exception
 //   ssl_peer rogue <folder>     presents rogue.pem followed by a copy of the
 //                               trusted ca.pem, as if ca.pem had issued it
 
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <dunlib/logcapture.h>
 #include <dunlib/paramlineargs.h>
 #include <dunlib/siserverexception.h>
 
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
   int orbArgc = 0;
 
   OBProperties::init();
+  const Dunlib400::SLogCapture capture;
   CORBA::ORB_var orb;
   try {
     if (mode == "rogue") {
@@ -124,7 +129,8 @@ int main(int argc, char** argv) {
       orb = CORBA_ORB_init(orbArgc, orbArgv.data());
     } else {
       Zeplibhelper400::CORBA_Init::AddSocksProperty();
-      OCI_Config::Initialize_BeforeORBInit(args, OCI_Config::ServerType_Server);
+      OCI_Config::Initialize_BeforeORBInit(args, mode == "late" ? OCI_Config::ServerType_None
+                                                                : OCI_Config::ServerType_Server);
       orbArgv = OrbArgs(words);
       orbArgc = static_cast<int>(orbArgv.size()) - 1;
       orb = CORBA_ORB_init(orbArgc, orbArgv.data());
@@ -136,6 +142,13 @@ int main(int argc, char** argv) {
     std::string text;
     e.getText().copyTo(text);
     std::cout << "ERROR " << text << std::endl;
+    if (!CORBA::is_nil(orb)) orb->destroy();
+    return 1;
+  } catch (const CORBA::SystemException& e) {
+    const std::vector<Dunlib400::STraceRecord> traces = capture.Traces();
+    std::string text;
+    if (!traces.empty()) traces.back().text.copyTo(text);
+    std::cout << "ERROR CORBA::" << e._name() << " " << text << std::endl;
     if (!CORBA::is_nil(orb)) orb->destroy();
     return 1;
   }

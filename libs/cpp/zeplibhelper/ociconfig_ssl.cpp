@@ -172,7 +172,15 @@ void InitializeSsl(const SslSettings& settings) {
   auto context = manager->create_context(chain, key, passPhrase, trusted, decider, FSSL_get_RSA_ciphers());
 
   STRACE(0, u"Set ssl context");
-  manager->set_context(context);
+  try {
+    manager->set_context(context);
+  } catch (const CORBA::BAD_INV_ORDER&) {
+    // The ORB exists already (the first stage ran with server type 0 or not
+    // at all); the exception passes on unchanged.
+    STRACE(0, u"OCI_Config - SSL must be set up before the ORB is created: run Initialize_BeforeORBInit with a "
+              u"non-zero server type");
+    throw;
+  }
 }
 
 void PrepareSslBeforeOrb(const Dunlib400::CParamLineArgs& args, const Dunlib400::Registry* registry,
