@@ -5,6 +5,7 @@
 
 #include <future>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,98 +56,105 @@ std::function<bool()> Call(MRWLock& lock, Op op, int32_t timeout) {
 }
 
 struct Scenario {
-  const char* name;
+  const char* name;  // the test's name
+  const char* what;
   std::vector<Step> steps;
 };
 
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.what; }
+
 // Time-out of a writer that is meant to expire while others queue behind it.
-constexpr int32_t kExpiring = 200;
+constexpr int32_t kExpiring = 300;
 
 const Scenario kScenarios[] = {
-    {"readers and writers enter in order of arrival",
+    {"ArrivalOrder", "readers and writers enter in order of arrival",
      {Now('A', Op::Read, kTrue), Waits('W', Op::Write), Waits('B', Op::Read), Now('A', Op::Unlock, kTrue),
       Ends('W', kTrue), Waits('X', Op::Write), Now('W', Op::Unlock, kTrue), Ends('B', kTrue),
       Now('B', Op::Unlock, kTrue), Ends('X', kTrue), Now('X', Op::Unlock, kTrue)}},
-    {"readers queued between two writers enter together",
+    {"ReadersBetweenWritersTogether", "readers queued between two writers enter together",
      {Now('A', Op::Write, kTrue), Waits('B', Op::Read), Waits('C', Op::Read), Waits('W', Op::Write),
       Now('A', Op::Unlock, kTrue), Ends('B', kTrue), Ends('C', kTrue), Waits('D', Op::Read),
       Now('B', Op::Unlock, kTrue), Now('C', Op::Unlock, kTrue), Ends('W', kTrue), Now('W', Op::Unlock, kTrue),
       Ends('D', kTrue), Now('D', Op::Unlock, kTrue)}},
-    {"a holding reader re-enters at once while a writer waits",
+    {"ReentryWhileWriterWaits", "a holding reader re-enters at once while a writer waits",
      {Now('A', Op::Read, kTrue), Waits('W', Op::Write), Now('A', Op::Read, kTrue), Now('A', Op::Read, 0, kTrue),
       Now('A', Op::Unlock, kTrue), Now('A', Op::Unlock, kTrue), Now('A', Op::Unlock, kTrue), Ends('W', kTrue),
       Now('W', Op::Unlock, kTrue)}},
-    {"a read inside a write hold keeps the write hold until both are released",
+    {"ReadInsideWrite", "a read inside a write hold keeps the write hold until both are released",
      {Now('A', Op::Write, kTrue), Now('A', Op::Read, kTrue), Now('B', Op::Read, 0, kFalse),
       Now('A', Op::Unlock, kTrue), Now('B', Op::Read, 0, kFalse), Now('A', Op::Unlock, kTrue),
       Now('B', Op::Read, 0, kTrue), Now('B', Op::Unlock, kTrue)}},
-    {"an upgrade is refused and the read hold stays",
+    {"UpgradeRefused", "an upgrade is refused and the read hold stays",
      {Now('A', Op::Read, kTrue), Now('A', Op::Write, Threw(1, "upgrade to write lock is not supported")),
       Now('A', Op::Write, 0, Threw(1, "upgrade to write lock is not supported")),
       Now('A', Op::Upgrade, Threw(1, "Upgrade is not supported")), Now('B', Op::Write, 0, kFalse),
       Now('C', Op::Read, 0, kTrue), Now('C', Op::Unlock, kTrue), Now('A', Op::Unlock, kTrue),
       Now('A', Op::Unlock, Threw(2, "Not holding a lock")), Now('B', Op::Write, 0, kTrue),
       Now('B', Op::Unlock, kTrue)}},
-    {"a try fails at once and leaves nothing queued",
+    {"TryOnce", "a try fails at once and leaves nothing queued",
      {Now('A', Op::Write, kTrue), Now('B', Op::Read, 0, kFalse), Now('C', Op::Write, 0, kFalse),
       Waits('D', Op::Read), Now('B', Op::Read, 0, kFalse), Now('A', Op::Unlock, kTrue), Ends('D', kTrue),
       Now('B', Op::Read, 0, kTrue), Now('C', Op::Write, 0, kFalse), Now('B', Op::Unlock, kTrue),
       Now('D', Op::Unlock, kTrue), Now('C', Op::Write, 0, kTrue), Now('C', Op::Unlock, kTrue)}},
-    {"a waiting writer that expires lets the readers behind it in",
+    {"ExpiredWriterFreesReaders", "a waiting writer that expires lets the readers behind it in",
      {Now('A', Op::Read, kTrue), Waits('W', Op::Write, kExpiring), Waits('B', Op::Read), Ends('W', kFalse),
       Ends('B', kTrue), Now('W', Op::Unlock, Threw(2, "Not holding a lock")), Now('A', Op::Unlock, kTrue),
       Now('B', Op::Unlock, kTrue)}},
-    {"expired writers are skipped when the holding writer releases",
+    {"ExpiredWritersSkipped", "expired writers are skipped when the holding writer releases",
      {Now('A', Op::Write, kTrue), Waits('W', Op::Write, kExpiring), Waits('X', Op::Write, kExpiring),
       Waits('Y', Op::Write), Ends('W', kFalse), Ends('X', kFalse), Now('A', Op::Unlock, kTrue), Ends('Y', kTrue),
       Now('Y', Op::Unlock, kTrue)}},
-    {"a nested write hold downgrades to a read hold of the same depth",
+    {"NestedDowngrade", "a nested write hold downgrades to a read hold of the same depth",
      {Now('A', Op::Write, kTrue), Now('A', Op::Write, kTrue), Waits('B', Op::Read), Now('A', Op::Downgrade, kTrue),
       Ends('B', kTrue), Now('A', Op::Downgrade, kTrue), Waits('W', Op::Write),
       Now('A', Op::Write, Threw(1, "upgrade to write lock is not supported")), Now('A', Op::Unlock, kTrue),
       Now('B', Op::Unlock, kTrue), Now('C', Op::Read, 0, kFalse), Now('A', Op::Unlock, kTrue), Ends('W', kTrue),
       Now('W', Op::Unlock, kTrue)}},
-    {"bad time-outs and calls without a hold fail with their codes",
+    {"ErrorCodes", "bad time-outs and calls without a hold fail with their codes",
      {Now('A', Op::Read, -2, Threw(0, "invalid waiting time")), Now('A', Op::Write, -2, Threw(0, "Invalid wait time")),
       Now('A', Op::Unlock, Threw(2, "Not holding a lock")), Now('A', Op::Downgrade, Threw(2, "Not holding a lock")),
       Now('A', Op::Read, kTrue), Now('A', Op::Read, -5, Threw(0, "invalid waiting time")),
       Now('A', Op::Unlock, kTrue), Now('A', Op::Unlock, Threw(2, "Not holding a lock"))}},
 };
 
-TEST(MRWLock, Scenarios) {
-  for (const Scenario& scenario : kScenarios) {
-    SCOPED_TRACE(scenario.name);
-    MRWLock lock;
-    std::map<char, std::unique_ptr<Actor>> actors;
-    std::map<char, std::future<Outcome>> waiting;
-    for (size_t i = 0; i < scenario.steps.size(); ++i) {
-      const Step& step = scenario.steps[i];
-      SCOPED_TRACE("step " + std::to_string(i) + " by " + step.actor);
-      std::unique_ptr<Actor>& actor = actors[step.actor];
-      if (!actor) actor = std::make_unique<Actor>();
-      if (step.then == Step::ENDS) {
-        std::future<Outcome> result = std::move(waiting.at(step.actor));
-        waiting.erase(step.actor);
-        ASSERT_EQ(result.wait_for(ZepTest::kStepBound), std::future_status::ready);
-        EXPECT_EQ(result.get(), step.expected);
-        continue;
-      }
-      std::future<Outcome> result = actor->Start(Call(lock, step.op, step.timeout));
-      if (step.then == Step::NOW) {
-        ASSERT_EQ(result.wait_for(ZepTest::kStepBound), std::future_status::ready);
-        EXPECT_EQ(result.get(), step.expected);
-        continue;
-      }
-      waiting.emplace(step.actor, std::move(result));
-      ASSERT_TRUE(ZepTest::WaitForWaiting(lock, waiting.size()));
-      EXPECT_EQ(waiting.at(step.actor).wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+class MRWLockScenario : public testing::TestWithParam<Scenario> {};
+
+TEST_P(MRWLockScenario, Runs) {
+  const Scenario& scenario = GetParam();
+  SCOPED_TRACE(scenario.what);
+  MRWLock lock;
+  std::map<char, std::unique_ptr<Actor>> actors;
+  std::map<char, std::future<Outcome>> waiting;
+  for (size_t i = 0; i < scenario.steps.size(); ++i) {
+    const Step& step = scenario.steps[i];
+    SCOPED_TRACE("step " + std::to_string(i) + " by " + step.actor);
+    std::unique_ptr<Actor>& actor = actors[step.actor];
+    if (!actor) actor = std::make_unique<Actor>();
+    if (step.then == Step::ENDS) {
+      std::future<Outcome> result = std::move(waiting.at(step.actor));
+      waiting.erase(step.actor);
+      ASSERT_EQ(result.wait_for(ZepTest::kStepBound), std::future_status::ready);
+      EXPECT_EQ(result.get(), step.expected);
+      continue;
     }
-    ASSERT_TRUE(waiting.empty());
-    EXPECT_EQ(MRWLockTestPeer::Waiting(lock), 0u);
-    ASSERT_TRUE(lock.writeLock(0)) << "the lock is free when the script ends";
-    lock.unlock();
+    std::future<Outcome> result = actor->Start(Call(lock, step.op, step.timeout));
+    if (step.then == Step::NOW) {
+      ASSERT_EQ(result.wait_for(ZepTest::kStepBound), std::future_status::ready);
+      EXPECT_EQ(result.get(), step.expected);
+      continue;
+    }
+    waiting.emplace(step.actor, std::move(result));
+    ASSERT_TRUE(ZepTest::WaitForWaiting(lock, waiting.size()));
+    EXPECT_EQ(waiting.at(step.actor).wait_for(std::chrono::seconds(0)), std::future_status::timeout);
   }
+  ASSERT_TRUE(waiting.empty());
+  EXPECT_EQ(MRWLockTestPeer::Waiting(lock), 0u);
+  ASSERT_TRUE(lock.writeLock(0)) << "the lock is free when the script ends";
+  lock.unlock();
 }
+
+INSTANTIATE_TEST_SUITE_P(MRWLock, MRWLockScenario, testing::ValuesIn(kScenarios),
+                         [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Zeplibhelper400
