@@ -5,10 +5,10 @@
 // Failures throw SFileSysException. All members may be called from any thread.
 //
 // getUniqueFilename walks the folder path one component at a time and never
-// follows a symbolic link, nor enters a folder that sits in a world-writable
-// folder (such as /tmp), unless this process's user or root owns it. So a
-// tree below a shared temporary folder cannot be redirected by links or
-// folders that another user planted there.
+// follows a symbolic link, nor enters a folder that sits in a world- or
+// group-writable folder (such as /tmp, or a 2775 root), unless this process's
+// user or root owns it. So a tree below a shared temporary folder cannot be
+// redirected by links or folders that another user planted there.
 
 #include <cstdint>
 

@@ -98,7 +98,8 @@ class FolderWalk {
         parts.push_front(std::move(part));  // look again at what is there now
         continue;
       }
-      bool shared = (parent.st_mode & S_IWOTH) != 0;
+      // Group members, like everyone in /tmp, could rearrange what is in a folder they may write.
+      bool shared = (parent.st_mode & (S_IWOTH | S_IWGRP)) != 0;
       if (S_ISLNK(entry.st_mode)) {
         if (!TrustedOwner(entry.st_uid)) fail(EPERM, u"getUniqueFilename (link owned by another user)");
         if (--stepsLeft < 0) fail(ELOOP);

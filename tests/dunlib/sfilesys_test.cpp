@@ -99,10 +99,11 @@ TEST_F(SFileSysTest, NamesStayUniqueAcrossThreads) {
   EXPECT_EQ(onDisk, distinct.size());
 }
 
-// True when some folder on `path` sits directly in a folder everyone may write.
+// True when some folder on `path` sits directly in a folder others may write.
 bool LiesInSharedFolder(const fs::path& path) {
+  constexpr fs::perms kOthersWrite = fs::perms::others_write | fs::perms::group_write;
   for (fs::path p = fs::absolute(path); p.has_relative_path(); p = p.parent_path()) {
-    if ((fs::status(p.parent_path()).permissions() & fs::perms::others_write) != fs::perms::none) return true;
+    if ((fs::status(p.parent_path()).permissions() & kOthersWrite) != fs::perms::none) return true;
   }
   return false;
 }
@@ -114,6 +115,13 @@ TEST_F(SFileSysTest, FollowsOnlyTrustedLinksAndFolders) {
   fs::create_directory_symlink(base_ / "target", base_ / "private" / "link");
   fs::create_directory(shared() / "planted-folder");
   fs::create_directory(base_ / "private" / "folder");
+  // A root its group may write to (2775): a group member may plant there too.
+  const fs::path group = base_ / "group";
+  fs::create_directory(group);
+  fs::permissions(group, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+                             fs::perms::others_exec | fs::perms::set_gid);
+  fs::create_directory(group / "planted-folder");
+  fs::create_directory_symlink(base_ / "target", group / "planted-link");
 
   // Owned by this process's user: followed.
   EXPECT_NO_THROW(SFileSys::getUniqueFilename(Wide((shared() / "planted-link").string()), u"", u"", false, 0));
@@ -128,6 +136,8 @@ TEST_F(SFileSysTest, FollowsOnlyTrustedLinksAndFolders) {
       {shared() / "planted-link" / "sub", true},
       {base_ / "private" / "link" / "sub", true},
       {shared() / "planted-folder" / "sub", true},
+      {group / "planted-folder" / "sub", true},
+      {group / "planted-link" / "sub", true},
       // Another user's folder, but not in a shared one; refused all the same
       // when the test's own folder lies below a shared one such as /tmp.
       {base_ / "private" / "folder" / "sub", LiesInSharedFolder(base_)},
@@ -144,6 +154,7 @@ TEST_F(SFileSysTest, FollowsOnlyTrustedLinksAndFolders) {
   }
   EXPECT_FALSE(fs::exists(base_ / "target" / "sub"));
   EXPECT_FALSE(fs::exists(shared() / "planted-folder" / "sub"));
+  EXPECT_FALSE(fs::exists(group / "planted-folder" / "sub"));
 }
 
 TEST(SFileSys, TempDirnameIsAFolderEndingInSlash) {
