@@ -59,7 +59,10 @@ std::string FormatUtcTime(std::chrono::system_clock::time_point time);
 class LogFile {
  public:
   static LogFile& StandardError();
-  // Null when the file cannot be opened for appending; `error` then says why.
+  // Appends to `path`, created 0600 when missing (an existing file keeps its
+  // mode). Null, with `error` saying why, when it cannot be opened, is a
+  // symbolic link, a FIFO, a socket or anything else that is neither a regular
+  // file of this process's user nor a character device (such as /dev/null).
   static std::unique_ptr<LogFile> Open(const std::string& path, std::string& error);
   ~LogFile();
   LogFile(const LogFile&) = delete;

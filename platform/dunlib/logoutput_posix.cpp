@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -29,13 +30,49 @@ LogFile& LogFile::StandardError() {
   return *standardError;
 }
 
+namespace {
+
+// Why `path` cannot take log lines after an open that failed with `error`.
+std::string OpenFailure(const std::string& path, int error) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return path + ": is a symbolic link";
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return path + ": is a FIFO or a socket";
+  }
+  return path + ": " + std::strerror(error);
+}
+
+// A log goes to a regular file of this user or to a character device such as /dev/null.
+std::string Refusal(const std::string& path, const struct stat& st) {
+  if (S_ISCHR(st.st_mode)) return std::string();
+  if (!S_ISREG(st.st_mode)) return path + ": is not a regular file";
+  if (st.st_uid != ::geteuid()) return path + ": belongs to another user";
+  return std::string();
+}
+
+}  // namespace
+
 std::unique_ptr<LogFile> LogFile::Open(const std::string& path, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // No link is followed, and a FIFO in the file's place cannot block the open.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) {
+    error = OpenFailure(path, errno);
+    return nullptr;
+  }
+  std::unique_ptr<LogFile> file(new LogFile(fd, true));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
     error = path + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::unique_ptr<LogFile>(new LogFile(fd, true));
+  error = Refusal(path, st);
+  if (!error.empty()) return nullptr;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return file;
 }
 
 LogFile::~LogFile() {

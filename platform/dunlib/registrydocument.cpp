@@ -1,5 +1,8 @@
 #include "dunlib/registrydocument.h"
 
+#include <algorithm>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "dunlib/unicode.h"
@@ -25,7 +28,7 @@ std::string ToUtf8(const SWCharString& text) {
 // objects with strings inside and rejects repeats, in O(n log n).
 class RegistryDocument::Parser : public nlohmann::json_sax<nlohmann::json> {
  public:
-  explicit Parser(RegistryDocument& doc) : doc_(doc) {}
+  Parser(RegistryDocument& doc, std::string_view text) : doc_(doc), text_(text) {}
   const std::string& reason() const { return reason_; }
 
   bool start_object(std::size_t) override {
@@ -68,11 +71,22 @@ class RegistryDocument::Parser : public nlohmann::json_sax<nlohmann::json> {
   bool binary(binary_t&) override { return NotText(); }
   bool start_array(std::size_t) override { return NotText(); }
   bool end_array() override { return NotText(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    return Fail(std::string("not valid JSON: ") + e.what());
+  // The parser's own text quotes what it last read, which may be a secret:
+  // only the place is told.
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+    return Fail("not valid JSON at " + PlaceOf(position));
   }
 
  private:
+  // "line L, column C" of the byte at `position` (counted from 1; the parser
+  // counts the byte it stopped at, so 0 and 1 are both the first).
+  std::string PlaceOf(std::size_t position) const {
+    const std::string_view before = text_.substr(0, position > 0 ? std::min(position - 1, text_.size()) : 0);
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t column = before.size() - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  }
   bool NotText() {
     if (depth_ == 0) return Fail("the top level is not an object");
     if (depth_ == 1) return Fail("key " + currentKey_ + " is not an object");
@@ -84,6 +98,7 @@ class RegistryDocument::Parser : public nlohmann::json_sax<nlohmann::json> {
   }
 
   RegistryDocument& doc_;
+  std::string_view text_;
   int depth_ = 0;
   std::string currentKey_;
   SISet<SWCharStringCI> keyPaths_;
@@ -172,7 +187,7 @@ bool RegistryDocument::Erase(std::u16string_view key, std::u16string_view name) 
 std::optional<RegistryDocument> RegistryDocument::Parse(std::string_view text, std::string& reason) {
   RegistryDocument doc;
   if (IsBlank(text)) return doc;
-  Parser parser(doc);
+  Parser parser(doc, text);
   if (!nlohmann::json::sax_parse(text, &parser)) {
     reason = parser.reason().empty() ? "not valid JSON" : parser.reason();
     return std::nullopt;

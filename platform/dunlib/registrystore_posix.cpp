@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "dunlib/registryexception.h"
 #include "dunlib/registrystore.h"
@@ -132,15 +134,41 @@ void RunBeforeReplaceHook() {
   if (hook) hook();
 }
 
+// The hive file as it is before a write: nothing when it does not exist yet.
+// A link is refused: the write would replace the link, not what it points to.
+std::optional<struct stat> ExistingFile(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail(path, "cannot read", errno);
+  }
+  if (S_ISLNK(st.st_mode))
+    throw SRegistryException(path, "is a symbolic link; registry files are written only in place of a plain file");
+  return st;
+}
+
+// A new file gets 0600; a replacement keeps the old file's mode, and its owner
+// and group where this process may give them.
+void TakeOverAttributes(int fd, const std::optional<struct stat>& old, const std::string& temp) {
+  if (old && ::fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM)
+    Fail(temp, "cannot set the owner", errno);
+  const mode_t mode = old ? old->st_mode & 07777 : 0600;
+  if (::fchmod(fd, mode) != 0) Fail(temp, "cannot set the mode", errno);
+}
+
 // Replaces `path` by a file holding `text`; the old file stays whole until the rename.
 void ReplaceFile(const std::string& path, const std::string& text) {
+  if (text.size() > kMaxFileSize)
+    throw SRegistryException(path, "the new contents would be larger than " + std::to_string(kMaxFileSize) +
+                                       " bytes; the file is left as it was");
+  const std::optional<struct stat> old = ExistingFile(path);
   const std::string temp = path + ".tmp";
   try {
     ::unlink(temp.c_str());  // a crashed writer's leftover
     FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.get() < 0) Fail(temp, "cannot create", errno);
-    if (::fchmod(fd.get(), 0600) != 0) Fail(temp, "cannot set the mode", errno);
     WriteAll(fd.get(), text, temp);
+    TakeOverAttributes(fd.get(), old, temp);
     if (::fsync(fd.get()) != 0) Fail(temp, "cannot flush", errno);
     if (fd.close() != 0) Fail(temp, "cannot close", errno);
     RunBeforeReplaceHook();

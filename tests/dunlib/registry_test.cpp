@@ -14,6 +14,7 @@
 #include "support/scratchfolder.h"
 #include "support/widetext.h"
 #include "testsupport/environment.h"
+#include "testsupport/fileowner.h"
 #include "testsupport/forkedchild.h"
 
 using namespace Dunlib400;
@@ -101,6 +102,18 @@ TEST_F(RegistryFileTest, MalformedFileIsAClearErrorAndIsNeverRewritten) {
   }
 }
 
+// The parser's own text quotes what it read last, which may be a password.
+TEST_F(RegistryFileTest, ParseErrorsTellThePlaceNotTheText) {
+  WriteText(machineFile(), "{\"Software/Velmarch/SocksServers/1\": {\n  \"Password\": \"s3cret\n\"}}");
+  try {
+    CompanyRegistry(u"SocksServers/1").ReadValue(u"Password");
+    FAIL() << "no exception";
+  } catch (const SRegistryException& e) {
+    EXPECT_EQ(e.getReason(), "malformed registry file: not valid JSON at line 2, column 22");
+    EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos);
+  }
+}
+
 TEST_F(RegistryFileTest, UnreadableFileIsAClearError) {
   fs::create_directory(machineFile());
   try {
@@ -150,6 +163,56 @@ TEST_F(RegistryFileTest, WritesKeepOtherValuesInOrderWithMode0600) {
   EXPECT_EQ(Permissions(nested / "machine.json"), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Permissions(nested), fs::perms::owner_all);
   EXPECT_FALSE(fs::exists(nested / "user.json"));
+}
+
+// Every later read would refuse a file past the limit, so the write is refused.
+TEST_F(RegistryFileTest, WritePastTheSizeLimitIsRefusedAndLeavesTheFile) {
+  CompanyRegistry kvr(u"KVR");
+  kvr.WriteValue(u"NumericIP", u"true");
+  const std::string before = ReadText(machineFile());
+  const SWCharString huge(std::u16string(4u << 20, u'x'));
+  try {
+    kvr.WriteValue(u"Huge", huge);
+    FAIL() << "no exception";
+  } catch (const SRegistryException& e) {
+    EXPECT_EQ(e.getPath(), machineFile().string());
+  }
+  EXPECT_EQ(ReadText(machineFile()), before);
+  EXPECT_FALSE(fs::exists(machineFile().string() + ".tmp"));
+  EXPECT_EQ(kvr.ReadValue(u"NumericIP"), SWCharString(u"true"));
+}
+
+// Other users who could read the machine file before a write still can after it.
+TEST_F(RegistryFileTest, ReplacementKeepsTheModeAndOwnerOfTheFile) {
+  CompanyRegistry kvr(u"KVR");
+  kvr.WriteValue(u"NumericIP", u"true");
+  const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::others_read;
+  fs::permissions(machineFile(), shared);
+  const bool root = ZepTest::RunsAsRoot();
+  if (root) ZepTest::ChangeOwner(machineFile().string(), ZepTest::kOtherUser, ZepTest::kOtherUser);
+  kvr.WriteValue(u"NumericIP", u"false");
+  EXPECT_EQ(Permissions(machineFile()), shared);
+  EXPECT_EQ(ZepTest::OwnerOf(machineFile().string()), root ? ZepTest::kOtherUser : ZepTest::CurrentUser());
+  EXPECT_EQ(kvr.ReadValue(u"NumericIP"), SWCharString(u"false"));
+}
+
+// A link is read through, but a write would replace the link itself: refused.
+TEST_F(RegistryFileTest, HiveFileThatIsALinkIsReadButNotWritten) {
+  const fs::path target = dir_ / "elsewhere.json";
+  WriteText(target, "{\"Software/Velmarch/KVR\": {\"NumericIP\": \"true\"}}");
+  fs::create_symlink(target, machineFile());
+  CompanyRegistry kvr(u"KVR");
+  EXPECT_EQ(kvr.ReadValue(u"NumericIP"), SWCharString(u"true"));
+  try {
+    kvr.WriteValue(u"NumericIP", u"false");
+    FAIL() << "no exception";
+  } catch (const SRegistryException& e) {
+    EXPECT_EQ(e.getPath(), machineFile().string());
+    EXPECT_NE(e.getReason().find("symbolic link"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_symlink(machineFile()));
+  EXPECT_EQ(kvr.ReadValue(u"NumericIP"), SWCharString(u"true"));
 }
 
 TEST_F(RegistryFileTest, TextThatCannotBeStoredIsRefused) {

@@ -36,7 +36,8 @@ const uint32_t kStartupIds[] = {
     Zeplibhelper400::detail::kMsgSslMissingArgument, Zeplibhelper400::detail::kMsgSslLoadingFile,
     Zeplibhelper400::detail::kMsgSslBadKey,          Zeplibhelper400::detail::kMsgSslBadCipher,
     Zeplibhelper400::detail::kMsgSslBadCertificate,  Zeplibhelper400::detail::kMsgHostAddressMismatch,
-    Zeplibhelper400::detail::kEventHostAddressMismatch, Zeplibhelper400::detail::kEventSocksNotRouted};
+    Zeplibhelper400::detail::kEventHostAddressMismatch, Zeplibhelper400::detail::kEventSocksNotRouted,
+    Zeplibhelper400::detail::kEventRegistryUnreadable};
 
 void ExpectText(uint32_t id) {
   SCOPED_TRACE(id);

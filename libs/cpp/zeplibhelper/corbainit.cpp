@@ -1,6 +1,7 @@
 #include <zeplibhelper/corbainit.h>
 
 #include <dunlib/logger.h>
+#include <dunlib/registryexception.h>
 #include <dunlib/socksserverregistry.h>
 
 #include <orb/obproperties.h>
@@ -10,6 +11,7 @@
 #include <zeplibhelper/textconversion.h>
 
 #include "startupmessageids.h"
+#include "unreadablesettings.h"
 
 namespace Zeplibhelper400 {
 
@@ -57,6 +59,9 @@ void CORBA_Init::AddSocksProperty() {
   Dunlib400::Registry_SocksServers servers;
   try {
     servers = Dunlib400::SocksServerRegistry(SWCharString()).GetSocksServers();
+  } catch (const Dunlib400::SRegistryException& error) {
+    detail::LogUnreadableSettings(error);
+    return;
   } catch (const std::exception&) {
     return;
   }

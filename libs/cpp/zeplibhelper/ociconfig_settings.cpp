@@ -3,6 +3,8 @@
 #include <dunlib/env.h>
 #include <dunlib/registryexception.h>
 
+#include "unreadablesettings.h"
+
 namespace Zeplibhelper400::detail {
 
 namespace {
@@ -36,7 +38,8 @@ OciSettingValue ReadOciSetting(OciSetting setting, const Dunlib400::CParamLineAr
   } else if (registry) {
     try {
       result.value = registry->ReadValue(names.registryName);
-    } catch (const Dunlib400::SRegistryException&) {
+    } catch (const Dunlib400::SRegistryException& error) {
+      LogUnreadableSettings(error);
       result.value.clear();
     }
     if (!result.value.isEmpty()) result.source = OciSettingSource::FromRegistry;

@@ -18,6 +18,9 @@ inline constexpr int32_t kEventCategoryHostAddress = 28;
 inline constexpr uint32_t kEventHostAddressMismatch = 35730;  // %1 the text of message 65249
 inline constexpr uint32_t kEventSocksNotRouted = 35731;
 
+inline constexpr int32_t kEventCategorySettings = 29;
+inline constexpr uint32_t kEventRegistryUnreadable = 35732;  // %1 the file or key, %2 the reason
+
 }  // namespace Zeplibhelper400::detail
 
 #endif
