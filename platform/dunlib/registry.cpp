@@ -36,27 +36,51 @@ void Registry::appendKey(const SWCharString& subKey) { keyPath_ = JoinKey(keyPat
 
 RegistryDocument Registry::LoadHive() const { return SRegistry::Store()->Load(hive_); }
 
-SWCharString Registry::ReadValue(const SWCharString& name) const {
-  RegistryDocument doc = LoadHive();
-  const SWCharString* data = doc.Find(keyPath_.view(), name.view());
+SWCharString RegistryKeyEdit::ReadValue(const SWCharString& name) const {
+  const SWCharString* data = doc_.Find(keyPath_.view(), name.view());
   return data ? *data : SWCharString();
 }
 
-void Registry::WriteValue(const SWCharString& name, const SWCharString& data) {
+void RegistryKeyEdit::WriteValue(const SWCharString& name, const SWCharString& data) {
   if (keyPath_.empty()) throw SRegistryException("(root)", "values cannot be written at the root");
   CheckText(keyPath_, keyPath_, "the key path");
   CheckText(keyPath_, name, "the value name");
   CheckText(keyPath_, data, "the value data");
-  SRegistry::Store()->Modify(hive_, [&](RegistryDocument& doc) { return doc.Set(keyPath_, name, data); });
+  if (doc_.Set(keyPath_, name, data)) changed_ = true;
+}
+
+bool RegistryKeyEdit::DeleteValue(const SWCharString& name) {
+  const bool found = doc_.Erase(keyPath_.view(), name.view());
+  if (found) changed_ = true;
+  return found;
+}
+
+RegistryValues RegistryKeyEdit::EnumValues() const { return doc_.Values(keyPath_.view()); }
+
+SWCharString Registry::ReadValue(const SWCharString& name) const {
+  RegistryDocument doc = LoadHive();
+  return RegistryKeyEdit(doc, keyPath_).ReadValue(name);
+}
+
+void Registry::WriteValue(const SWCharString& name, const SWCharString& data) {
+  Modify([&](RegistryKeyEdit& key) { key.WriteValue(name, data); });
 }
 
 bool Registry::DeleteValue(const SWCharString& name) {
   bool found = false;
-  SRegistry::Store()->Modify(hive_, [&](RegistryDocument& doc) { return found = doc.Erase(keyPath_.view(), name.view()); });
+  Modify([&](RegistryKeyEdit& key) { found = key.DeleteValue(name); });
   return found;
 }
 
 RegistryValues Registry::EnumValues() const { return LoadHive().Values(keyPath_.view()); }
+
+void Registry::Modify(const std::function<void(RegistryKeyEdit&)>& change) {
+  SRegistry::Store()->Modify(hive_, [&](RegistryDocument& doc) {
+    RegistryKeyEdit key(doc, keyPath_);
+    change(key);
+    return key.changed();
+  });
+}
 
 CompanyRegistry::CompanyRegistry(const SWCharString& subKey, bool machineWide)
     : Registry(machineWide ? SRegistryHive::Machine : SRegistryHive::User, COMPANY_KEY) {

@@ -18,12 +18,34 @@
 //   OptionsRegistry(sub)                 Software/Velmarch/Enterprise/Options[/sub], machine
 //   InstallRootRegistry()                Software/Velmarch/Enterprise/InstallRoot, user
 
+#include <functional>
+
 #include "dunlib/containers.h"
 #include "dunlib/registrydocument.h"
 #include "dunlib/registrystore.h"
 #include "dunlib/swcharstring.h"
 
 namespace Dunlib400 {
+
+// The values of one key inside one change of its hive (Registry::Modify).
+// The same rules as the view's own operations; it lives only as long as the change.
+class RegistryKeyEdit {
+ public:
+  RegistryKeyEdit(RegistryDocument& doc, const SWCharString& keyPath) : doc_(doc), keyPath_(keyPath) {}
+
+  SWCharString ReadValue(const SWCharString& name) const;
+  // Throws SRegistryException for text that cannot be stored.
+  void WriteValue(const SWCharString& name, const SWCharString& data);
+  bool DeleteValue(const SWCharString& name);
+  RegistryValues EnumValues() const;
+  // True once a write or a deletion changed something.
+  bool changed() const noexcept { return changed_; }
+
+ private:
+  RegistryDocument& doc_;
+  const SWCharString& keyPath_;
+  bool changed_ = false;
+};
 
 class Registry {
  public:
@@ -42,6 +64,11 @@ class Registry {
   bool DeleteValue(const SWCharString& name);
   // The key's values in order of creation; empty when the key does not exist.
   RegistryValues EnumValues() const;
+  // Reads and edits the key's values as one change of the hive: writers wait
+  // for each other (threads and processes alike), so nothing another writer
+  // stores comes between what `change` reads and what it writes. Stored, in
+  // one write, when the edit changed something.
+  void Modify(const std::function<void(RegistryKeyEdit&)>& change);
 
  protected:
   RegistryDocument LoadHive() const;

@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 #include <zeplibhelper/apsclustercachemanager.h>
 
+#include <string>
+
+#include "support/scratchfolder.h"
+#include "testsupport/environment.h"
+#include "testsupport/forkedchild.h"
+
 using namespace Dunlib400;
 using namespace Zeplibhelper400;
 
@@ -16,6 +22,29 @@ class CAPSClusterCacheManagerTest : public ::testing::Test {
 
   UserAPSClusterMembersRegistry view_;
   CAPSClusterCacheManager cache_;
+};
+
+// The cache in registry files of a scratch folder.
+class ClusterCacheFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZepTest::SetEnvironmentVariable("ZEP_REGISTRY_DIR", scratch_.path().string());
+    SRegistry::UseFileStore();
+  }
+  void TearDown() override {
+    SRegistry::SetBeforeReplaceHookForTesting(nullptr);
+    ZepTest::UnsetEnvironmentVariable("ZEP_REGISTRY_DIR");
+  }
+  static SWCharString Hosts(int count) {
+    std::u16string list;
+    for (int i = 0; i < count; ++i) {
+      const std::string name = "host" + std::to_string(i) + ";";
+      list.append(name.begin(), name.end());
+    }
+    return SWCharString(std::move(list));
+  }
+
+  ZepTest::ScratchFolder scratch_{"clustercache_test"};
 };
 
 }  // namespace
@@ -121,4 +150,38 @@ TEST_F(CAPSClusterCacheManagerTest, BackendKeepsItsOwnValuesAndCopiesShareTheKey
   EXPECT_EQ(UserAPSClusterMembersRegistry(u"CMSBackendClusterMembers").ReadValue(u"@prod"), SWCharString(u"db1;"));
   EXPECT_EQ(view_.ReadValue(u"@prod"), SWCharString(u"cms1;"));
   EXPECT_EQ(APSClusterMembersRegistry().ReadValue(u"@prod"), SWCharString());  // the machine hive stays empty
+}
+
+// Two processes claim the same hosts for two clusters at once: the later
+// update takes every host from the earlier cluster, which goes.
+TEST_F(ClusterCacheFileTest, ConcurrentUpdatesByTwoProcessesKeepEachHostInOneCluster) {
+  const SWCharString hosts = Hosts(30);
+  UserAPSClusterMembersRegistry view;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    for (const Dunlib400::RegistryValue& value : view.EnumValues()) view.DeleteValue(value.name);
+    ZepTest::ForkedChild child([&] {
+      CAPSClusterCacheManager().UpdateCache(u"@a", hosts, false);
+      return 0;
+    });
+    CAPSClusterCacheManager().UpdateCache(u"@b", hosts, false);
+    const ZepTest::ProcessEnd end = child.Wait();
+    ASSERT_EQ(end.exitCode, 0);
+    const Dunlib400::RegistryValues values = view.EnumValues();
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].data, hosts);
+  }
+}
+
+TEST_F(ClusterCacheFileTest, OneUpdateIsOneWrite) {
+  const SWCharString hosts = Hosts(200);
+  CAPSClusterCacheManager cache;
+  cache.UpdateCache(u"@old", hosts, false);
+  int writes = 0;
+  SRegistry::SetBeforeReplaceHookForTesting([&] { ++writes; });
+  cache.UpdateCache(u"@new", hosts, false);
+  EXPECT_EQ(writes, 1);
+  UserAPSClusterMembersRegistry view;
+  EXPECT_EQ(view.ReadValue(u"@old"), SWCharString());
+  EXPECT_EQ(view.ReadValue(u"@new"), hosts);
 }

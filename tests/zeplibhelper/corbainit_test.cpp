@@ -5,6 +5,12 @@
 #include <dunlib/logcapture.h>
 #include <dunlib/registry.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "support/scratchfolder.h"
+#include "testsupport/environment.h"
+
 #include <orb/obproperties.h>
 
 using namespace Dunlib400;
@@ -77,4 +83,28 @@ TEST_F(CORBAInitTest, BadEntriesAreAssertedAndPasswordsNeverShown) {
   ASSERT_FALSE(assertions.empty());
   EXPECT_EQ(assertions.back().message, SWCharString(u"Invalid socks version"));
   EXPECT_TRUE(capture.Events().empty());
+}
+
+// Start-up goes on without SOCKS servers, and says which file it could not read.
+TEST_F(CORBAInitTest, MalformedMachineFileIsOneEventRecord) {
+  ZepTest::ScratchFolder scratch("corbainit_test");
+  ZepTest::SetEnvironmentVariable("ZEP_REGISTRY_DIR", scratch.path().string());
+  SRegistry::UseFileStore();
+  const std::filesystem::path machine = scratch.path() / "machine.json";
+  std::ofstream(machine) << "{\"Software/Velmarch/SocksServers/1\": {\"Password\": \"s3cret";
+  SLogCapture capture;
+  CORBA_Init::AddSocksProperty();
+  CORBA_Init::AddSocksProperty();
+  ZepTest::UnsetEnvironmentVariable("ZEP_REGISTRY_DIR");
+  EXPECT_FALSE(Property());
+  const auto events = capture.Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].messageId, 35732u);
+  EXPECT_EQ(events[0].category, 29);
+  ASSERT_EQ(events[0].params.size(), 2u);
+  std::string file;
+  events[0].params[0].copyTo(file);
+  EXPECT_EQ(file, machine.string());
+  EXPECT_EQ(events[0].text.find(u"s3cret"), SWCharString::npos);
+  EXPECT_NE(events[0].text.find(u"not valid JSON"), SWCharString::npos);
 }

@@ -1,12 +1,17 @@
+#include <zeplibhelper/corbainit.h>
 #include <zeplibhelper/ociconfig.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <dunlib/env.h>
 #include <dunlib/logcapture.h>
+#include <dunlib/logger.h>
 #include <dunlib/registry.h>
 #include <dunlib/siserverexception.h>
 
@@ -14,7 +19,9 @@
 #include <orb/obproperties.h>
 #include <orb/orbinit.h>
 
+#include "support/scratchfolder.h"
 #include "support/testcertificates.h"
+#include "testsupport/environment.h"
 
 using namespace Dunlib400;
 using Zeplibhelper400::OCI_Config;
@@ -354,4 +361,62 @@ TEST_F(OCIConfigTest, HostAddressMismatchIsReportedOnce) {
   SLogCapture quiet;
   OCI_Config::checkHostNameConsistency();  // this machine: at most one report, never a failure
   EXPECT_LE(quiet.Events().size(), 1u);
+}
+
+// Every setting read from a broken file adds no second record.
+TEST_F(OCIConfigTest, UnreadableRegistryFileIsOneEventRecord) {
+  ZepTest::ScratchFolder scratch("ociconfig_test");
+  ZepTest::SetEnvironmentVariable("ZEP_REGISTRY_DIR", scratch.path().string());
+  SRegistry::UseFileStore();
+  std::ofstream(scratch.path() / "machine.json") << "[]";
+  SLogCapture capture;
+  CompanyRegistry registry(u"KVR");
+  RunFirstStages(CParamLineArgs(), &registry);
+  ZepTest::UnsetEnvironmentVariable("ZEP_REGISTRY_DIR");
+  int records = 0;
+  for (const SEventRecord& event : capture.Events()) {
+    if (event.messageId != 35732u) continue;
+    ++records;
+    ASSERT_EQ(event.params.size(), 2u);
+    EXPECT_EQ(Narrow(event.params[0]), (scratch.path() / "machine.json").string());
+  }
+  EXPECT_EQ(records, 1);
+}
+
+// With every trace level on and the real outputs in files, neither the key's
+// pass phrase nor a SOCKS password is written anywhere.
+TEST_F(OCIConfigTest, SecretsReachNoRealOutputAtTheHighestTraceLevel) {
+  ZepTest::ScratchFolder scratch("ociconfig_secrets");
+  const std::filesystem::path trace = scratch.path() / "trace.log", events = scratch.path() / "events.log";
+  ZepTest::SetEnvironmentVariable("ZEP_TRACE", "2147483647");
+  ZepTest::SetEnvironmentVariable("ZEP_TRACE_FILE", trace.string());
+  ZepTest::SetEnvironmentVariable("ZEP_EVENTLOG", events.string());
+  ASSERT_TRUE(SLogger::Initialize({SAnsiString("ociconfig_test")}));
+
+  const std::string socksPassword = "s0cks-p@ss";
+  CompanyRegistry socks(u"SocksServers/1");
+  for (const auto& [name, value] : {std::pair<const char16_t*, SWCharString>{u"Version", u"5"},
+                                    {u"Host", u"proxy"},
+                                    {u"Port", u"1080"},
+                                    {u"Authentication", u"1"},
+                                    {u"UserName", u"user"},
+                                    {u"Password", Wide(socksPassword)}})
+    socks.WriteValue(name, value);
+  Zeplibhelper400::CORBA_Init::AddSocksProperty();
+  const CParamLineArgs args = Args(SslOptions("-protocol=ssl"));
+  RunFirstStages(args, nullptr);
+  EXPECT_TRUE(RunLastStage(args));
+  SLogger::Terminate();
+  for (const char* name : {"ZEP_TRACE", "ZEP_TRACE_FILE", "ZEP_EVENTLOG"}) ZepTest::UnsetEnvironmentVariable(name);
+
+  auto text = [](const std::filesystem::path& path) {
+    std::ostringstream out;
+    out << std::ifstream(path).rdbuf();
+    return out.str();
+  };
+  const std::string written = text(trace) + text(events);
+  EXPECT_NE(written.find("Begin SSL initialization"), std::string::npos);
+  EXPECT_NE(written.find("message=35731"), std::string::npos);
+  EXPECT_EQ(written.find(ZepTest::TestCertificates::kPassPhrase), std::string::npos);
+  EXPECT_EQ(written.find(socksPassword), std::string::npos);
 }

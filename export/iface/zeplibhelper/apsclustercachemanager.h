@@ -16,9 +16,10 @@
 // values under its own sub-key of the user's "Enterprise" key.
 //
 // Each object serialises its own GetCachedMembers and UpdateCache calls with
-// its critical section (it takes no other lock but the registry store's);
-// two objects, or two processes, on one key are not serialised with each
-// other. Registry store failures throw SRegistryException.
+// its critical section, then takes the registry store's lock only. One
+// UpdateCache reads, computes and writes the whole key as one change of the
+// store, in one write, so updates by two objects or two processes keep a host
+// in one cluster. Registry store failures throw SRegistryException.
 
 #include <dunlib/containers.h>
 #include <dunlib/swcharstring.h>

@@ -1,6 +1,7 @@
 #include "zeplibhelper/apsclustercachemanager.h"
 
 #include <dunlib/csisocket.h>
+#include <dunlib/registry.h>
 #include <dunlib/sockshelpers.h>
 
 #include <algorithm>
@@ -105,42 +106,49 @@ bool CAPSClusterCacheManager::GetCachedMembers(const SWCharStringCI& name, SWCha
   return !members.isEmpty();
 }
 
+// One change of the registry key, so that two updates (two objects or two
+// processes) cannot both read the old lists and each keep a host.
 void CAPSClusterCacheManager::UpdateCache(const SWCharString& cluster, const SWCharString& members, bool merge) {
   CS_Lock guard(lock_);
-  const bool named = IsClusterName(cluster);
-  MemberSet previous, next;
-  if (named) {
-    const SWCharString stored = registry_.ReadValue(cluster);
-    if (stored.equalsNoCase(members)) return;
-    ClusterListToSet(stored, previous);
-  }
-  ClusterListToSet(members, next);
-  const MemberSet added = Difference(next, previous);
-  const MemberSet removed = Difference(previous, next);
+  registry_.Modify([&](Dunlib400::RegistryKeyEdit& key) {
+    const bool named = IsClusterName(cluster);
+    MemberSet previous, next;
+    if (named) {
+      const SWCharString stored = key.ReadValue(cluster);
+      if (stored.equalsNoCase(members)) return;
+      ClusterListToSet(stored, previous);
+    }
+    ClusterListToSet(members, next);
+    const MemberSet added = Difference(next, previous);
+    const MemberSet removed = Difference(previous, next);
 
-  for (const SWCharStringCI& host : added) {
-    for (const RegistryValue& value : registry_.EnumValues()) {
-      if (!IsClusterName(value.name) || value.name.equalsNoCase(cluster)) continue;
-      MemberSet others;
-      if (!ClusterListToSet(value.data, others) || others.erase(host) == 0) continue;
-      if (others.empty()) {
-        registry_.DeleteValue(value.name);
-      } else {
-        SWCharString list;
-        ClusterSetToList(others, list);
-        registry_.WriteValue(value.name, list);
+    // Every other cluster loses the hosts this one gains.
+    if (!added.empty()) {
+      for (const RegistryValue& value : key.EnumValues()) {
+        if (!IsClusterName(value.name) || value.name.equalsNoCase(cluster)) continue;
+        MemberSet others;
+        if (!ClusterListToSet(value.data, others)) continue;
+        const MemberSet kept = Difference(others, added);
+        if (kept.size() == others.size()) continue;
+        if (kept.empty()) {
+          key.DeleteValue(value.name);
+        } else {
+          SWCharString list;
+          ClusterSetToList(kept, list);
+          key.WriteValue(value.name, list);
+        }
       }
     }
-  }
 
-  if (!named) return;
-  SWCharString data = members;
-  if (merge && !removed.empty()) {
-    SWCharString kept;
-    ClusterSetToList(removed, kept);
-    data += kept.view();
-  }
-  registry_.WriteValue(cluster, SocksHelpers::CMSListToLower(data));
+    if (!named) return;
+    SWCharString data = members;
+    if (merge && !removed.empty()) {
+      SWCharString kept;
+      ClusterSetToList(removed, kept);
+      data += kept.view();
+    }
+    key.WriteValue(cluster, SocksHelpers::CMSListToLower(data));
+  });
 }
 
 CClusterCacheManagerBackend::CClusterCacheManagerBackend() : CAPSClusterCacheManager(kBackendSubKey) {}
