@@ -2,6 +2,13 @@
 # Builds the libFuzzer targets with clang (ASan + UBSan) in build/fuzz and runs
 # each for a bounded time on a scratch copy of its seed corpus.
 # ZEP_FUZZ_SECONDS sets the time per target (default 20).
+#
+# Every library of the preset carries coverage counters (checked before the
+# runs), so libFuzzer sees the code under test, not only the harness. Each run
+# prints its final coverage line. Crash reproducers stay in
+# build/fuzz/artifacts/<target>/ and each run's whole report in
+# build/fuzz/logs/<target>.log; a failing run prints its report and ends the
+# script with a non-zero status.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -10,19 +17,38 @@ seconds=${ZEP_FUZZ_SECONDS:-20}
 cmake --preset fuzz >/dev/null
 mapfile -t targets < <(cut -d'|' -f1 build/fuzz/fuzzers.txt | grep .)
 cmake --build --preset fuzz --target "${targets[@]}"
+
+# A library built without -fsanitize=fuzzer-no-link has no counter section.
+shopt -s nullglob
+libraries=(build/fuzz/lib/*.so)
+[[ ${#libraries[@]} -gt 0 ]] || { echo "no libraries in build/fuzz/lib"; exit 1; }
+for library in "${libraries[@]}"; do
+  readelf -S -W "$library" | grep -q __sancov_cntrs || { echo "$library has no coverage counters"; exit 1; }
+done
+echo "coverage counters in ${#libraries[@]} libraries"
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$root/tests/sanitizers/asan.supp"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+mkdir -p build/fuzz/logs
 while IFS='|' read -r target corpus; do
   [[ -n $target ]] || continue
   echo "== fuzzing $target for ${seconds}s"
   work="$scratch/$target"
-  mkdir -p "$work"
+  artifacts="build/fuzz/artifacts/$target"
+  log="build/fuzz/logs/$target.log"
+  mkdir -p "$work" "$artifacts"
   cp -r "$corpus"/. "$work"/
+  status=0
   "build/fuzz/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$scratch/" "$work" 2>&1 | tail -n 3
-  [[ ${PIPESTATUS[0]} -eq 0 ]] || { echo "fuzzer $target failed"; exit 1; }
+    -artifact_prefix="$artifacts/" "$work" >"$log" 2>&1 || status=$?
+  if [[ $status -ne 0 ]]; then
+    cat "$log"
+    echo "fuzzer $target failed (status $status); reproducers in $artifacts/, report in $log"
+    exit 1
+  fi
+  grep -E '^#[0-9]+ +DONE ' "$log" || { cat "$log"; echo "fuzzer $target gave no coverage line"; exit 1; }
 done < build/fuzz/fuzzers.txt
