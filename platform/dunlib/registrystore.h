@@ -12,10 +12,13 @@
 // A missing file is an empty hive; an unreadable or malformed one raises
 // SRegistryException and is never rewritten. A write re-reads the file under
 // an exclusive lock on "<file>.lock" (threads and processes alike), then
-// replaces it atomically (temporary file in the same folder, fsync, rename)
-// with mode 0600, so concurrent writers keep each other's values and a
-// writer that dies mid-write leaves the old file in place. Missing folders
-// are created with mode 0700. Reads take no lock.
+// replaces it atomically (temporary file in the same folder, fsync, rename),
+// so concurrent writers keep each other's values and a writer that dies
+// mid-write leaves the old file in place. A replaced file keeps its mode (and
+// its owner and group where the process may set them); a new one gets 0600.
+// A write whose result exceeds the 4 MiB that reads accept, or to a file that
+// is a symbolic link (reads follow it), raises SRegistryException and changes
+// nothing. Missing folders are created with mode 0700. Reads take no lock.
 
 #include <functional>
 #include <memory>
