@@ -23,7 +23,8 @@ shopt -s nullglob
 libraries=(build/fuzz/lib/*.so)
 [[ ${#libraries[@]} -gt 0 ]] || { echo "no libraries in build/fuzz/lib"; exit 1; }
 for library in "${libraries[@]}"; do
-  readelf -S -W "$library" | grep -q __sancov_cntrs || { echo "$library has no coverage counters"; exit 1; }
+  sections=$(readelf -S -W "$library")
+  [[ $sections == *__sancov_cntrs* ]] || { echo "$library has no coverage counters"; exit 1; }
 done
 echo "coverage counters in ${#libraries[@]} libraries"
 
@@ -50,5 +51,5 @@ while IFS='|' read -r target corpus; do
     echo "fuzzer $target failed (status $status); reproducers in $artifacts/, report in $log"
     exit 1
   fi
-  grep -E '^#[0-9]+ +DONE ' "$log" || { cat "$log"; echo "fuzzer $target gave no coverage line"; exit 1; }
+  grep -E '^#[0-9]+[[:space:]]+DONE ' "$log" || { cat "$log"; echo "fuzzer $target gave no coverage line"; exit 1; }
 done < build/fuzz/fuzzers.txt
