@@ -1,4 +1,7 @@
-# Project-wide build conventions: warnings, libraries from a folder, tests from a folder.
+# Project-wide build conventions: warnings, libraries from a folder and their
+# installation, tests from a folder.
+
+include(GNUInstallDirs)
 
 set(ZEP_WARNINGS
     -Wall -Wextra -Wnon-virtual-dtor -Wcast-qual -Wundef -Woverloaded-virtual
@@ -11,16 +14,99 @@ function(zep_apply_warnings target)
   endif()
 endfunction()
 
-# zep_add_library(NAME DIR <dir> [LIBS ...] [PUBLIC_INCLUDES ...])
+# zep_add_library(NAME DIR <dir> [LIBS ...] [PUBLIC_INCLUDES ...] [SOURCES ...] [PUBLIC_HEADERS ...])
 # A shared library of every .cpp in DIR and its sub-folders (one a concern);
-# new files need no edit here.
+# new files need no edit here. It is
+# installed with its public headers (zep_install_library): PUBLIC_HEADERS, or
+# by default export/iface/<NAME> when that folder exists, else DIR when it
+# lies inside one of the PUBLIC_INCLUDES roots (the platform layers).
 function(zep_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;PUBLIC_INCLUDES;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;PUBLIC_INCLUDES;SOURCES;PUBLIC_HEADERS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_library(${name} SHARED ${sources} ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${ARG_PUBLIC_INCLUDES} PRIVATE ${ARG_DIR})
+  foreach(root ${ARG_PUBLIC_INCLUDES})
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${root}>)
+  endforeach()
+  target_include_directories(${name} PRIVATE ${ARG_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   zep_apply_warnings(${name})
+  set(headers ${ARG_PUBLIC_HEADERS})
+  if(NOT headers)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/export/iface/${name})
+      set(headers ${CMAKE_SOURCE_DIR}/export/iface/${name})
+    else()
+      set(headers ${ARG_DIR})
+    endif()
+  endif()
+  zep_install_library(${name} ROOTS ${CMAKE_SOURCE_DIR}/export/iface ${ARG_PUBLIC_INCLUDES} HEADER_DIRS ${headers})
+endfunction()
+
+# zep_install_library(<name> ROOTS <include roots...> HEADER_DIRS <folders...>)
+# Gives the library its version and soname and installs it into the export
+# set of the CMake package (lib/cmake/Zep, target Zep::<name>) and into the
+# pkg-config file zep.pc. Each header folder that lies inside one of ROOTS is
+# installed under include/zep/ at its path below that root, so hosts include
+# it as in the source tree; *_impl.h and *_posix.h stay private.
+set(ZEP_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/zep)
+function(zep_install_library name)
+  cmake_parse_arguments(ARG "" "" "ROOTS;HEADER_DIRS" ${ARGN})
+  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+                                           INSTALL_RPATH "$ORIGIN")
+  target_include_directories(${name} INTERFACE $<INSTALL_INTERFACE:${ZEP_INSTALL_INCLUDEDIR}>)
+  target_compile_features(${name} INTERFACE cxx_std_17)
+  install(TARGETS ${name} EXPORT ZepTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  set_property(GLOBAL APPEND PROPERTY ZEP_INSTALLED_LIBRARIES ${name})
+  foreach(dir ${ARG_HEADER_DIRS})
+    foreach(root ${ARG_ROOTS})
+      cmake_path(IS_PREFIX root "${dir}" NORMALIZE inside)
+      if(inside)
+        cmake_path(RELATIVE_PATH dir BASE_DIRECTORY "${root}" OUTPUT_VARIABLE below)
+        zep_install_header_folder(${dir} ${ZEP_INSTALL_INCLUDEDIR}/${below})
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The headers (*.h, *.def) of `dir` and its sub-folders into `destination`,
+# but the private *_impl.h and *_posix.h. Generated folders are copied as
+# they are at install time; in the source tree each header is named.
+function(zep_install_header_folder dir destination)
+  cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${dir}" NORMALIZE generated)
+  if(generated)
+    install(DIRECTORY ${dir}/ DESTINATION ${destination} FILES_MATCHING PATTERN "*.h" PATTERN "*.def")
+    return()
+  endif()
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.h ${dir}/*.def)
+  list(FILTER headers EXCLUDE REGEX "_(impl|posix)\\.h$")
+  foreach(header ${headers})
+    cmake_path(GET header PARENT_PATH below)
+    install(FILES ${dir}/${header} DESTINATION ${destination}/${below})
+  endforeach()
+endfunction()
+
+# Writes and installs the CMake package and zep.pc for the libraries that
+# zep_install_library registered. Called once, after every library.
+function(zep_install_package)
+  include(CMakePackageConfigHelpers)
+  set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Zep)
+  install(EXPORT ZepTargets NAMESPACE Zep:: DESTINATION ${package_dir})
+  configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/ZepConfig.cmake.in ${CMAKE_BINARY_DIR}/ZepConfig.cmake
+                                INSTALL_DESTINATION ${package_dir})
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/ZepConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+  install(FILES ${CMAKE_BINARY_DIR}/ZepConfig.cmake ${CMAKE_BINARY_DIR}/ZepConfigVersion.cmake
+          DESTINATION ${package_dir})
+
+  # Libraries in reverse order of definition: each before those it links to.
+  get_property(libraries GLOBAL PROPERTY ZEP_INSTALLED_LIBRARIES)
+  list(REVERSE libraries)
+  list(TRANSFORM libraries PREPEND "-l")
+  string(JOIN " " ZEP_PC_LIBS ${libraries})
+  # The prefix is found from the file's own place, so a copy installed with
+  # `cmake --install --prefix` anywhere describes itself.
+  file(RELATIVE_PATH ZEP_PC_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/zep.pc.in ${CMAKE_BINARY_DIR}/zep.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/zep.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
 # zep_add_tests(PREFIX <prefix> DIR <dir> LIBS ... [DEFINITIONS ...] [HELPERS ...])

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix, then builds and runs the host of
+# host/ against that copy twice: as a CMake package and through pkg-config.
+# Every installed header is compiled once too, so none needs the source tree.
+#   install_test.sh <build folder> <host folder> <c++ compiler> <c++ flags> <linker flags>
+set -euo pipefail
+build=$1 host=$2 cxx=$3 cxxflags=$4 ldflags=$5
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+libdir=$(dirname "$(find "$prefix" -name zep.pc -print -quit)")/..
+include=$prefix/include/zep
+
+# One translation unit that includes every installed header.
+for header in $(cd "$include" && find . -name '*.h' | sort); do
+  echo "#include \"${header#./}\""
+done >"$scratch/allheaders.cpp"
+
+echo "== CMake package"
+cmake -S "$host" -B "$scratch/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+  -DZEP_HOST_EXTRA_SOURCES="$scratch/allheaders.cpp" >/dev/null
+cmake --build "$scratch/cmake" >/dev/null
+"$scratch/cmake/host"
+
+echo "== pkg-config"
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+# shellcheck disable=SC2046,SC2086  # the flags are lists of words
+"$cxx" -std=c++17 $cxxflags "$host/host.cpp" "$scratch/allheaders.cpp" -I"$include" \
+  $(pkg-config --cflags --libs zep) $ldflags -o "$scratch/host-pc"
+LD_LIBRARY_PATH=$libdir "$scratch/host-pc"
