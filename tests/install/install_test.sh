@@ -5,6 +5,7 @@
 #   install_test.sh <build folder> <host folder> <c++ compiler> <c++ flags> <linker flags>
 set -euo pipefail
 build=$1 host=$2 cxx=$3 cxxflags=$4 ldflags=$5
+expected=$'host: SI_NAME Report, text 3&3=Report,0P\nhost: INV_OBJREF'
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -12,6 +13,14 @@ prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 libdir=$(dirname "$(find "$prefix" -name zep.pc -print -quit)")/..
 include=$prefix/include/zep
+
+# Runs a host program and checks what it printed.
+run_host() {
+  local out
+  out=$("$@")
+  echo "$out"
+  [[ $out == "$expected" ]] || { echo "unexpected output of $1" >&2; return 1; }
+}
 
 # One translation unit that includes every installed header.
 for header in $(cd "$include" && find . -name '*.h' | sort); do
@@ -23,11 +32,11 @@ cmake -S "$host" -B "$scratch/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCM
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DZEP_HOST_EXTRA_SOURCES="$scratch/allheaders.cpp" >/dev/null
 cmake --build "$scratch/cmake" >/dev/null
-"$scratch/cmake/host"
+run_host "$scratch/cmake/host"
 
 echo "== pkg-config"
 export PKG_CONFIG_PATH=$libdir/pkgconfig
 # shellcheck disable=SC2046,SC2086  # the flags are lists of words
-"$cxx" -std=c++17 $cxxflags "$host/host.cpp" "$scratch/allheaders.cpp" -I"$include" \
+"$cxx" -std=c++17 $cxxflags "$host/host.cpp" "$scratch/allheaders.cpp" \
   $(pkg-config --cflags --libs zep) $ldflags -o "$scratch/host-pc"
-LD_LIBRARY_PATH=$libdir "$scratch/host-pc"
+LD_LIBRARY_PATH=$libdir run_host "$scratch/host-pc"
