@@ -21,10 +21,13 @@
 #include "support/orbfixture.h"
 #include "support/scratchfolder.h"
 #include "support/standincms.h"
+#include "support/widetext.h"
 
 using namespace Dunlib400;
 using namespace Zeplibhelper400;
+using ZepTest::Narrow;
 using ZepTest::StandInCms;
+using ZepTest::Wide;
 
 namespace {
 
@@ -42,18 +45,6 @@ const std::string kTable = R"({
   ],
   "services": [{"id": 502, "name": "Pinger", "cuid": "Pc"}, {"id": 501, "name": "InfoStore", "cuid": "Ic"}]
 })";
-
-std::string Narrow(const SWCharString& text) {
-  std::string narrow;
-  text.copyTo(narrow);
-  return narrow;
-}
-
-SWCharString Wide(const std::string& text) {
-  SWCharString wide;
-  wide.copyFrom(text);
-  return wide;
-}
 
 ZEP_ZEPi_InfoStoreEx3_ptr StoreOf(const StandInCms& cms) {
   CORBA::Object_var object = ZepTest::TestOrb()->string_to_object(cms.factoryIor().c_str());

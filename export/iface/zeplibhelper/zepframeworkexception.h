@@ -40,6 +40,7 @@ class ZEPFrameworkException {
     NOT_RECOVERABLE = 17,            // a CORBA failure the stub helper does not recover from
     CRITERION_NOT_MET = 18,
     SERVICE_HOSTS_DOWN = 19,
+    QUERY_TOO_LARGE = 20,            // a central server's answer passed the rows or pages a query may take
   };
 
   // Parameters: the leading non-null ones among p1 to p8.
