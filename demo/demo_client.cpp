@@ -13,9 +13,12 @@
 //      (serverpick.h).
 //   4. A query the InfoStore refuses: its zep_abuse becomes the error model's
 //      GenericClientException, a code and a list of messages.
-//   5. The server is asked to stop.
+//   5. With a CMS named: the socket directory finds the CMS's factory, and the
+//      server query on its InfoStore lists the servers of the kind
+//      (cmsservers.h).
+//   6. The server is asked to stop.
 //
-//   demo_client <discovery host:port> [start-up options] [ORB options]
+//   demo_client <discovery host:port> [<cms host:port>] [start-up options] [ORB options]
 
 #include <iomanip>
 #include <iostream>
@@ -39,6 +42,7 @@
 #include <zeplibhelper/servicenames.h>
 #include <zeplibhelper/wireob.h>
 
+#include "cmsservers.h"
 #include "demonameservice.h"
 #include "demostartup.h"
 #include "serverpick.h"
@@ -169,11 +173,12 @@ bool RunRefusedQuery(ZEP_ZEPi_InfoStore_ptr store) {
   return false;
 }
 
-int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port) {
+int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port, const SWCharString& cms) {
   ZepDemo::DemoNameService names(orb, /*server=*/false);
   const std::vector<std::string> bound = names.List(u"APSClassFactory");
-  std::cout << "name service at " << names.address() << ": " << bound.size() << " factory of kind \""
-            << kServerKind << "\" in context \"demo\"\n";
+  std::cout << "name service at " << names.address() << ": " << bound.size()
+            << (bound.size() == 1 ? " factory" : " factories") << " of kind \"" << kServerKind
+            << "\" in context \"demo\"\n";
   for (const std::string& name : bound) std::cout << "  " << name << "\n";
 
   const std::optional<Discovered> found = Discover(host, port);
@@ -207,6 +212,7 @@ int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port) {
   const bool textReadsBack = !bags.empty() && ShowText(*bags.back());
   const bool picked = ZepDemo::PickWithCriteria(host, bags);
   const bool refused = RunRefusedQuery(store);
+  const bool listed = cms.isEmpty() || ZepDemo::ListServersOnCms(orb, cms.c_str(), u"APSClassFactory");
 
   store->free();
   try {
@@ -216,7 +222,7 @@ int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port) {
     // run_demo.sh checks that the server itself ended cleanly.
   }
   std::cout << "server asked to stop\n";
-  return textReadsBack && picked && refused ? 0 : 1;
+  return textReadsBack && picked && refused && listed ? 0 : 1;
 }
 
 }  // namespace
@@ -226,9 +232,11 @@ int main(int argc, char** argv) {
   int32_t port = 0;
   SWCharString address;
   if (argc < 2 || !address.copyFrom(argv[1]) || !CSISocket::splitNamePort(address, hostText, port)) {
-    std::cerr << "usage: demo_client <discovery host:port> [start-up options] [ORB options]\n";
+    std::cerr << "usage: demo_client <discovery host:port> [<cms host:port>] [start-up options] [ORB options]\n";
     return 2;
   }
+  SWCharString cms;
+  if (argc > 2 && argv[2][0] != '-') cms.copyFrom(argv[2]);
   ZepDemo::UtilityScope utilities;
   CWireObject::InitializeStaticPropertyMap();
   ZepDemo::DemoOrb orb;
@@ -239,7 +247,7 @@ int main(int argc, char** argv) {
     std::cerr << "demo_client: start-up failed: " << ZepDemo::StartupFailureText() << "\n";
   }
   try {
-    if (!CORBA::is_nil(orb.orb)) result = Run(orb.orb, Narrow(hostText), port < 0 ? 0 : port);
+    if (!CORBA::is_nil(orb.orb)) result = Run(orb.orb, Narrow(hostText), port < 0 ? 0 : port, cms);
   } catch (const ImplServ_YORVFactory::connection_failure& e) {
     std::cerr << "demo_client: the factory refused: " << Narrow(e.reason) << "\n";
   } catch (const CORBA::SystemException& e) {

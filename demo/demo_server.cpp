@@ -4,10 +4,10 @@
 // that answers the factory's IOR to clients asking for the kind
 // "APSClassFactory". The factory is bound in the name service
 // (ZEP_DEMO_NAMESERVER) while the server runs. Its first line of output
-// names the listener's address; it runs until a client calls killServer on
-// the factory.
+// names the listener's address, its second the factory's IOR; it runs until
+// a client calls killServer on the factory.
 //
-//   demo_server [start-up options] [ORB options]
+//   demo_server [--name <factory name>] [start-up options] [ORB options]
 
 #include <iostream>
 #include <string>
@@ -28,12 +28,12 @@ using Zeplibhelper400::OCI_Config;
 using Zeplibhelper400::YORVPortListener;
 
 constexpr const char16_t* kServerKind = u"APSClassFactory";
-constexpr const char16_t* kFactoryName = u"demo.SampleServer";
+constexpr const char16_t* kDefaultFactoryName = u"demo.SampleServer";
 constexpr const char16_t* kDiscoveryHost = u"127.0.0.1";
 
 // Serves until a client calls killServer; the references made here are
 // released before the caller stops the ORB.
-int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
+int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const SWCharString& factoryName) {
   auto* infoStore = new ZepDemo::SampleInfoStore;
   infoStore->_obj_is_ready(boa);
   CORBA::Object_var infoStoreRef = infoStore->_this();
@@ -45,25 +45,26 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
   CORBA::String_var ior = orb->object_to_string(factoryRef);
 
   ZepDemo::DemoNameService names(orb, /*server=*/true);
-  names.Bind(kFactoryName, kServerKind, factoryRef);
+  names.Bind(factoryName.c_str(), kServerKind, factoryRef);
 
   SWCharString iorText;
   iorText.copyFrom(ior.in());
   const uint16_t port = ZepDemo::UnusedPort(kDiscoveryHost);
   Dunlib400::JTCHandleT<YORVPortListener> listener(
-      new YORVPortListener(kFactoryName, kServerKind, iorText, kDiscoveryHost, CSISocket::FAMILY_IPV4, port));
+      new YORVPortListener(factoryName, kServerKind, iorText, kDiscoveryHost, CSISocket::FAMILY_IPV4, port));
   int result = 1;
   if (port == 0 || !listener->setUp()) {
     std::cerr << "demo_server: no discovery listener: " << CSISocket::getLastErrorText().c_str() << "\n";
   } else {
     listener->start();
     std::cout << "discovery listener on 127.0.0.1:" << port << std::endl;
+    std::cout << "factory " << ior.in() << std::endl;
     boa->impl_is_ready(nullptr, true);
     factory->WaitForKill();
     YORVPortListener::stopListener(listener);
     result = 0;
   }
-  names.Unbind(kFactoryName, kServerKind);
+  names.Unbind(factoryName.c_str(), kServerKind);
   factory->_dispose();
   infoStore->_dispose();
   return result;
@@ -72,6 +73,13 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SWCharString factoryName(kDefaultFactoryName);
+  if (argc > 2 && std::string(argv[1]) == "--name") {
+    factoryName.copyFrom(argv[2]);
+    argv[2] = argv[0];  // the start-up sees the rest of the arguments
+    argc -= 2;
+    argv += 2;
+  }
   ZepDemo::UtilityScope utilities;
   ZepDemo::DemoOrb orb;
   try {
@@ -82,7 +90,7 @@ int main(int argc, char** argv) {
   }
   int result = 1;
   try {
-    result = Serve(orb.orb, orb.boa);
+    result = Serve(orb.orb, orb.boa, factoryName);
   } catch (const CORBA::Exception& e) {
     std::cerr << "demo_server: " << e._name() << std::endl;
   } catch (const std::exception& e) {

@@ -16,9 +16,12 @@ fi
 
 expected=(
   '^demo: name service started \(PID [0-9]+\) on 127\.0\.0\.1:[0-9]+$'
-  '^name service at 127\.0\.0\.1:[0-9]+: 1 factory of kind "APSClassFactory" in context "demo"$'
+  '^name service at 127\.0\.0\.1:[0-9]+: 2 factories of kind "APSClassFactory" in context "demo"$'
   '^  demo\.SampleServer \(APSClassFactory\)$'
+  '^  demo\.SampleServer2 \(APSClassFactory\)$'
   '^demo: server started \(PID [0-9]+\), discovery listener on 127\.0\.0\.1:[0-9]+$'
+  '^demo: second server started \(PID [0-9]+\), discovery listener on 127\.0\.0\.1:[0-9]+$'
+  '^demo: stand-in CMS started \(PID [0-9]+\) as 127\.0\.0\.1:[0-9]+, both servers in its table$'
   '^discovery at 127\.0\.0\.1:[0-9]+: factory "demo\.SampleServer" of kind "APSClassFactory"$'
   '^  factory address 127\.0\.0\.1:[0-9]+ \(IPv4\)$'
   '^query "SELECT SI_ID, SI_NAME, SI_DESCRIPTION FROM KX_INFOOBJECTS": 5 objects$'
@@ -29,7 +32,14 @@ expected=(
   '^  5 rows filed by SI_NAME; criteria =\(SI_NAME,Administrators,\) picked 1: 31 Administrators$'
   '^  code 0x8004000A$'
   '^  message: The sample repository has no table "KX_NOSUCHTABLE"\.$'
+  '^cms at 127\.0\.0\.1:[0-9]+: factory found by RawSocketDirectory$'
+  '^server query on its InfoStore: 2 servers of kind "APSClassFactory"$'
+  '^  demo\.SampleServer  server 127\.0\.0\.1:[0-9]+, alive 1$'
+  '^  demo\.SampleServer2  server 127\.0\.0\.1:[0-9]+, alive 1$'
   '^demo: server stopped$'
+  '^demo: second server stopped$'
+  "^stand-in CMS: query SELECT SI_SERVER_NAME, SI_SERVER_IS_ALIVE FROM KX_SYSTEMOBJS WHERE \\(SI_PARENTID=16 AND SI_SERVER_KIND = 'APSClassFactory'\\) ORDER BY SI_NAME ASC$"
+  '^demo: stand-in CMS stopped$'
   '^demo: name service stopped$'
 )
 missing=0

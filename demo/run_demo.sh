@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the demo programs of a build: starts omniNames (the name service) on a
-# free port of 127.0.0.1 with its data in the scratch folder, starts
-# demo_server, reads the address of its discovery listener from its first
-# line of output, runs demo_client against it, waits for the server to stop
-# and stops omniNames. Ends within about a minute whatever happens, and ends
-# only the processes it started, by their PIDs.
+# free port of 127.0.0.1 with its data in the scratch folder, starts two
+# demo_servers of one kind and reads the address of each one's discovery
+# listener and its factory's IOR from its first lines of output, starts the
+# stand-in CMS with both servers in its table, runs demo_client against the
+# first server and the CMS, waits for that server to stop, then stops the
+# second server, the CMS and omniNames. Ends within about a minute whatever
+# happens, and ends only the processes it started, by their PIDs.
 #
 # Both programs use a scratch folder for the registry (ZEP_REGISTRY_DIR) and
 # the event log (ZEP_EVENTLOG), removed at the end, so the demo touches no
@@ -24,12 +26,16 @@ export ZEP_EVENTLOG=$scratch/events.log
 export ZEP_RESOURCE_DIR=$demo_dir/resources
 
 server_pid=""
+second_pid=""
+cms_pid=""
 names_pid=""
 finish() {
-  if [[ -n $server_pid ]] && kill -0 "$server_pid" 2>/dev/null; then
-    echo "demo: stopping the server (PID $server_pid)" >&2
-    kill "$server_pid" 2>/dev/null || true
-  fi
+  for pid in $server_pid $second_pid $cms_pid; do
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "demo: stopping PID $pid" >&2
+      kill "$pid" 2>/dev/null || true
+    fi
+  done
   if [[ -n $names_pid ]] && kill -0 "$names_pid" 2>/dev/null; then
     kill "$names_pid" 2>/dev/null || true
     wait "$names_pid" 2>/dev/null || true
@@ -56,19 +62,56 @@ done
 export ZEP_DEMO_NAMESERVER=127.0.0.1:$names_port
 echo "demo: name service started (PID $names_pid) on $ZEP_DEMO_NAMESERVER"
 
-# The server's output comes through a pipe on descriptor 3; $! is its PID.
+# read_server <descriptor>: the server's two first lines, "discovery listener
+# on 127.0.0.1:<port>" and "factory <IOR>", into $discovery and $ior.
+read_server() {
+  local line
+  if ! read -r -t "$wait_seconds" -u "$1" line || [[ $line != "discovery listener on "* ]]; then
+    echo "demo: a server named no discovery listener within $wait_seconds s" >&2
+    exit 1
+  fi
+  discovery=${line##* }
+  if ! read -r -t "$wait_seconds" -u "$1" line || [[ $line != "factory IOR:"* ]]; then
+    echo "demo: a server named no factory within $wait_seconds s" >&2
+    exit 1
+  fi
+  ior=${line#factory }
+}
+
+# Each server's output comes through a pipe (descriptors 3 and 5); $! is its PID.
 exec 3< <(exec "$bin_dir/demo_server")
 server_pid=$!
+read_server 3
+first_discovery=$discovery first_ior=$ior
+echo "demo: server started (PID $server_pid), discovery listener on $first_discovery"
+exec 5< <(exec "$bin_dir/demo_server" --name demo.SampleServer2)
+second_pid=$!
+read_server 5
+echo "demo: second server started (PID $second_pid), discovery listener on $discovery"
 
-# "discovery listener on 127.0.0.1:<port>"
-if ! read -r -t "$wait_seconds" -u 3 line || [[ $line != "discovery listener on "* ]]; then
-  echo "demo: the server named no discovery listener within $wait_seconds s" >&2
+# The stand-in CMS files both servers. Its input is a pipe that this script
+# holds open (descriptor 7); closing it stops the CMS.
+cat >"$scratch/cms-table.json" <<TABLE
+{"cluster": "democluster",
+ "servers": [
+  {"id": 201, "name": "demo.SampleServer", "server": "$first_discovery", "kind": "APSClassFactory", "ior": "$first_ior"},
+  {"id": 202, "name": "demo.SampleServer2", "server": "$discovery", "kind": "APSClassFactory", "ior": "$ior"}]}
+TABLE
+mkfifo "$scratch/cms.in"
+exec 6< <(exec "$bin_dir/standin_cms" --table "$scratch/cms-table.json" --name-server "$ZEP_DEMO_NAMESERVER" \
+            <"$scratch/cms.in")
+cms_pid=$!
+exec 7>"$scratch/cms.in"
+if ! read -r -t "$wait_seconds" -u 6 line || [[ $line != "cms "* ]]; then
+  echo "demo: the stand-in CMS named no address within $wait_seconds s" >&2
   exit 1
 fi
-discovery=${line##* }
-echo "demo: server started (PID $server_pid), discovery listener on $discovery"
+cms=${line#cms }
+cms=${cms%% *}
+echo "demo: stand-in CMS started (PID $cms_pid) as $cms, both servers in its table"
+discovery=$first_discovery
 
-timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery"
+timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery" "$cms"
 
 # The client asked the server to stop: its output ends when it exits.
 deadline=$((SECONDS + wait_seconds))
@@ -83,6 +126,15 @@ if kill -0 "$server_pid" 2>/dev/null && ((SECONDS >= deadline)); then
 fi
 wait "$server_pid"
 echo "demo: server stopped"
+kill "$second_pid"
+wait "$second_pid" || true
+echo "demo: second server stopped"
+exec 7>&-
+while read -r -t "$wait_seconds" -u 6 line; do
+  echo "stand-in CMS: $line"
+done
+wait "$cms_pid"
+echo "demo: stand-in CMS stopped"
 kill "$names_pid"
 wait "$names_pid" || true
 names_pid=""

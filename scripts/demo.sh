@@ -10,5 +10,5 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target demo_server demo_client
+cmake --build --preset default --target demo_server demo_client standin_cms
 exec demo/run_demo.sh build/default/bin

@@ -31,6 +31,21 @@ void ForEachMember(CPropWireObject& bag, int32_t id, const Add& add) {
   for (int32_t n = 1; n <= count; ++n) add(*list, n);
 }
 
+// Lets go of the member lists opened as child bags of the rows (a row and
+// its children hold each other), whichever way the scope ends.
+class RowsRelease {
+ public:
+  explicit RowsRelease(const IDirectory::Rows& rows) : rows_(rows) {}
+  ~RowsRelease() {
+    for (const CPropWireObject::Ptr& row : rows_) row->RemoveChildReferences();
+  }
+  RowsRelease(const RowsRelease&) = delete;
+  RowsRelease& operator=(const RowsRelease&) = delete;
+
+ private:
+  const IDirectory::Rows& rows_;
+};
+
 }  // namespace
 
 void RawCMSDirectory::getManagedProperties(CPropWireObject& bag, int32_t id, SISet<SWCharString>& out) {
@@ -74,6 +89,7 @@ void RawCMSDirectory::buildServerGroupInfo(const SISet<int>& groups, ZEP_ZEPi_In
     idList = idList.left(idList.length() - 1);
     const SWCharString query = detail::GroupQueryText(idList);
     Rows rows;
+    const RowsRelease release(rows);
     doQuery(store, query, rows);
     if (rows.empty())
       throw ZEPFrameworkException(ZEPFrameworkException::NO_SERVER_GROUP, query.c_str(), kResNoServerGroup,
