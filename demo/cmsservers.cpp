@@ -59,8 +59,8 @@ bool ListServersOnCms(CORBA::ORB_ptr orb, const char16_t* cms, const char16_t* k
 
   CORBA::Object_var object = orb->string_to_object(ior.c_str());
   ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
-  const SZEPString serviceName(std::u16string_view(NativeChar_Services::ZEPi_IInfoStore));
-  const SZEPString uri(std::u16string_view(AbstractServerHandler::TEMP_URI));
+  const SZEPString serviceName{std::u16string_view(NativeChar_Services::ZEPi_IInfoStore)};
+  const SZEPString uri{std::u16string_view(AbstractServerHandler::TEMP_URI)};
   CORBA::Object_var service = factory->newService(serviceName.wchar(), uri.wchar());
   ZEP_ZEPi_InfoStoreEx3_var store = ZEP_ZEPi_InfoStoreEx3::_narrow(service);
   if (CORBA::is_nil(store)) return false;

@@ -196,7 +196,7 @@ int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port, const SWCharS
   CORBA::WString_var version = factory->versionInfo();
   std::cout << "factory: " << Narrow(version) << "\n";
 
-  const SZEPString serviceName(std::u16string_view(Zeplibhelper400::NativeChar_Services::ZEPi_IInfoStore));
+  const SZEPString serviceName{std::u16string_view(Zeplibhelper400::NativeChar_Services::ZEPi_IInfoStore)};
   CORBA::Object_var service = factory->newService(serviceName.wchar(), L"");
   ZEP_ZEPi_InfoStore_var store = ZEP_ZEPi_InfoStore::_narrow(service);
   if (CORBA::is_nil(store)) {
