@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopbacklistener.h"
+
 namespace {
 
 using Dunlib400::CSISocket;
@@ -24,44 +26,21 @@ using Zeplibhelper400::GETIOR_MAX_NAME_LENGTH;
 constexpr size_t kRequestSize = sizeof "APSClassFactory" - 1;  // the default kind GetIOR sends
 constexpr double kWaitSeconds = 5;
 
-// One listening socket for the whole run; each input is served on one accepted connection.
-class Listener {
- public:
-  Listener() {
-    if (!CSISocket::initialize()) std::abort();
-    handle_ = CSISocket::socket(CSISocket::FAMILY_IPV4);
-    CSISocket::SocketAddress address;
-    if (handle_ == CSISocket::INVALID_HANDLE ||
-        !CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address) ||
-        CSISocket::bind(handle_, address) != 0 || CSISocket::listen(handle_, 4) != 0)
-      std::abort();
-    port_ = CSISocket::getlocalport(handle_);
-    Zeplibhelper400::SetGetIORWaitsForTesting(kWaitSeconds, kWaitSeconds);
+// Each input is served on one accepted connection: the request is read, the
+// reply sent, the connection closed.
+void Serve(const ZepTest::LoopbackListener& listener, const uint8_t* reply, size_t size) {
+  const CSISocket::Handle connection = listener.Accept(kWaitSeconds);
+  char request[kRequestSize];
+  size_t got = 0;
+  while (got < kRequestSize && CSISocket::isReadable(connection, kWaitSeconds) == 1) {
+    const int32_t n = CSISocket::recv(connection, request + got, static_cast<int32_t>(kRequestSize - got));
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
-
-  int port() const { return port_; }
-
-  // Accepts one connection, reads the request, sends the reply and closes.
-  void Serve(const uint8_t* reply, size_t size) const {
-    if (CSISocket::isReadable(handle_, kWaitSeconds) != 1) std::abort();
-    CSISocket::Handle connection = CSISocket::accept(handle_);
-    if (connection == CSISocket::INVALID_HANDLE) std::abort();
-    char request[kRequestSize];
-    size_t got = 0;
-    while (got < kRequestSize && CSISocket::isReadable(connection, kWaitSeconds) == 1) {
-      const int32_t n = CSISocket::recv(connection, request + got, static_cast<int32_t>(kRequestSize - got));
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    // The client may already have given up and closed; a failed send is part of the case.
-    if (size > 0) CSISocket::send(connection, reply, static_cast<int32_t>(size));
-    CSISocket::close(connection);
-  }
-
- private:
-  CSISocket::Handle handle_ = CSISocket::INVALID_HANDLE;
-  int port_ = 0;
-};
+  // The client may already have given up and closed; a failed send is part of the case.
+  if (size > 0) CSISocket::send(connection, reply, static_cast<int32_t>(size));
+  CSISocket::close(connection);
+}
 
 // The texts of a well-formed reply, or nothing when GetIOR must fail.
 struct Expected {
@@ -97,8 +76,11 @@ bool Holds(const std::vector<char>& buffer, uint32_t length, const std::string& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const Listener listener;
-  std::thread peer([&] { listener.Serve(data, size); });
+  static const ZepTest::LoopbackListener listener = [] {
+    Zeplibhelper400::SetGetIORWaitsForTesting(kWaitSeconds, kWaitSeconds);
+    return ZepTest::LoopbackListener();
+  }();
+  std::thread peer([&] { Serve(listener, data, size); });
   std::vector<char> ior(GETIOR_MAX_IOR_LENGTH + 1, 'x');
   std::vector<char> name(GETIOR_MAX_NAME_LENGTH + 1, 'x');
   uint32_t iorLength = static_cast<uint32_t>(ior.size());

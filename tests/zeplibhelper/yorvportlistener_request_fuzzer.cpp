@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/loopbacklistener.h"
+
 namespace {
 
 using Dunlib400::CSISocket;
@@ -27,32 +29,6 @@ const std::string kName = "zep.Factory";
 std::string BigEndian(size_t n) {
   return {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
 }
-
-// One listening socket for the whole run; each input gets one connection.
-class Listener {
- public:
-  Listener() {
-    if (!CSISocket::initialize()) std::abort();
-    handle_ = CSISocket::socket(CSISocket::FAMILY_IPV4);
-    CSISocket::SocketAddress address;
-    if (handle_ == CSISocket::INVALID_HANDLE ||
-        !CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address) ||
-        CSISocket::bind(handle_, address) != 0 || CSISocket::listen(handle_, 4) != 0)
-      std::abort();
-    port_ = CSISocket::getlocalport(handle_);
-  }
-  int port() const { return port_; }
-  CSISocket::Handle Accept() const {
-    if (CSISocket::isReadable(handle_, kWaitSeconds) != 1) std::abort();
-    const CSISocket::Handle connection = CSISocket::accept(handle_);
-    if (connection == CSISocket::INVALID_HANDLE) std::abort();
-    return connection;
-  }
-
- private:
-  CSISocket::Handle handle_ = CSISocket::INVALID_HANDLE;
-  int port_ = 0;
-};
 
 bool AsksForTheKind(const uint8_t* data, size_t size) {
   if (size < kKind.size()) return false;
@@ -75,12 +51,12 @@ std::string ReadToEnd(CSISocket::Handle socket) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const Listener listener;
+  static const ZepTest::LoopbackListener listener;
   CSISocket::Handle client = CSISocket::INVALID_HANDLE;
   if (CSISocket::connectMulti(u"127.0.0.1", listener.port(), client, CSISocket::FAMILY_IPV4) != 0) std::abort();
   if (size > 0 && CSISocket::send(client, data, static_cast<int32_t>(size)) != static_cast<int32_t>(size)) std::abort();
   CSISocket::shutdown(client, CSISocket::SHUTDOWN_SEND);
-  const CSISocket::Handle connection = listener.Accept();
+  const CSISocket::Handle connection = listener.Accept(kWaitSeconds);
   // Everything was sent before the accept, so the one receive sees the whole head.
   if (CSISocket::isReadable(connection, kWaitSeconds) != 1) std::abort();
   const bool answered = YORVPortListener::HandleRequest(connection, u"APSClassFactory", u"IOR:0100000016000000",
