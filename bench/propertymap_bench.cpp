@@ -1,11 +1,16 @@
 // Name -> id and id -> name over the whole fixed table: the library's lookup
-// against a plain std::unordered_map and a gperf perfect hash of the same rows.
+// against a plain std::unordered_map, a gperf perfect hash of the same rows
+// (exact and --ignore-case, handed the library's own string type) and, for
+// id -> name, a plain array of counted strings indexed by id. Every
+// benchmark reports its heap allocations per lookup.
 
 #include <benchmark/benchmark.h>
+#include "allocationcounter.h"
 #include <propertyname_rows.h>
 #include <zeplibhelper/propertynames.h>
 #include <zeplibhelper/wireob.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -20,7 +25,40 @@ namespace {
 using Row = PropertyNameRowConstants;
 const auto& kRows = kPropertyNameRowConstants;
 
+namespace exact {
 #include "propertynames_gperf.inc"
+}
+namespace blind {
+#include "propertynames_gperf_nocase.inc"
+}
+
+// Lookups per iteration, and the loop's allocations per lookup.
+class PerLookup {
+ public:
+  void Report(benchmark::State& state, size_t lookups) const {
+    const int64_t total = state.iterations() * static_cast<int64_t>(lookups);
+    state.SetItemsProcessed(total);
+    allocations_.Report(state, total);
+  }
+
+ private:
+  zepbench::AllocationsPerItem allocations_;
+};
+
+// gperf takes 8-bit text: the name's characters, as the library would have to
+// hand them; a name with a character beyond 7 bits is in no row.
+template <class Lookup>
+int32_t GperfId(const SWCharStringCI& name, Lookup lookup) {
+  char narrow[128];
+  const std::u16string_view wide = name.view();
+  if (wide.size() > sizeof narrow) return 0;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    if (wide[i] > 0x7F) return 0;
+    narrow[i] = static_cast<char>(wide[i]);
+  }
+  const auto* row = lookup(narrow, wide.size());
+  return row ? row->id : 0;
+}
 
 const std::vector<SWCharStringCI>& Names() {
   static const std::vector<SWCharStringCI> names = [] {
@@ -31,22 +69,29 @@ const std::vector<SWCharStringCI>& Names() {
   return names;
 }
 
+std::vector<SWCharStringCI> LowerNames() {
+  std::vector<SWCharStringCI> lower;
+  for (const SWCharStringCI& name : Names()) lower.emplace_back(name.toLower());
+  return lower;
+}
+
 void BM_LookupPropertyByName(benchmark::State& state) {
   CWireObject::InitializeStaticPropertyMap();
   const auto& names = Names();
+  PerLookup count;
   for (auto _ : state)
     for (const SWCharStringCI& name : names) benchmark::DoNotOptimize(CWireObject::LookupProperty(name));
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
+  count.Report(state, names.size());
 }
 BENCHMARK(BM_LookupPropertyByName);
 
 void BM_LookupPropertyByNameOtherCase(benchmark::State& state) {
   CWireObject::InitializeStaticPropertyMap();
-  std::vector<SWCharStringCI> lower;
-  for (const SWCharStringCI& name : Names()) lower.emplace_back(name.toLower());
+  const std::vector<SWCharStringCI> lower = LowerNames();
+  PerLookup count;
   for (auto _ : state)
     for (const SWCharStringCI& name : lower) benchmark::DoNotOptimize(CWireObject::LookupProperty(name));
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lower.size()));
+  count.Report(state, lower.size());
 }
 BENCHMARK(BM_LookupPropertyByNameOtherCase);
 
@@ -55,28 +100,39 @@ void BM_UnorderedMapByName(benchmark::State& state) {
   for (const Row& row : kRows) map.emplace(row.wide, row.id);
   std::vector<std::u16string> names;
   for (const Row& row : kRows) names.emplace_back(row.wide);
+  PerLookup count;
   for (auto _ : state)
     for (const std::u16string& name : names) benchmark::DoNotOptimize(map.find(name)->second);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
+  count.Report(state, names.size());
 }
 BENCHMARK(BM_UnorderedMapByName);
 
 void BM_GperfByName(benchmark::State& state) {
-  std::vector<std::string> names;
-  for (const Row& row : kRows) names.emplace_back(row.narrow);
+  const auto& names = Names();
+  PerLookup count;
   for (auto _ : state)
-    for (const std::string& name : names)
-      benchmark::DoNotOptimize(Perfect_Hash::LookupGperf(name.data(), name.size())->id);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
+    for (const SWCharStringCI& name : names) benchmark::DoNotOptimize(GperfId(name, exact::Perfect_Hash::LookupGperf));
+  count.Report(state, names.size());
 }
 BENCHMARK(BM_GperfByName);
+
+void BM_GperfIgnoreCaseByNameOtherCase(benchmark::State& state) {
+  const std::vector<SWCharStringCI> lower = LowerNames();
+  PerLookup count;
+  for (auto _ : state)
+    for (const SWCharStringCI& name : lower)
+      benchmark::DoNotOptimize(GperfId(name, blind::Perfect_Hash::LookupGperf));
+  count.Report(state, lower.size());
+}
+BENCHMARK(BM_GperfIgnoreCaseByNameOtherCase);
 
 void BM_LookupPropertyById(benchmark::State& state) {
   CWireObject::InitializeStaticPropertyMap();
   SWCharStringCI name;
+  PerLookup count;
   for (auto _ : state)
     for (const Row& row : kRows) benchmark::DoNotOptimize(CWireObject::LookupProperty(row.id, name));
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(kRows)));
+  count.Report(state, std::size(kRows));
 }
 BENCHMARK(BM_LookupPropertyById);
 
@@ -84,14 +140,33 @@ void BM_UnorderedMapById(benchmark::State& state) {
   std::unordered_map<int32_t, SWCharString> map;
   for (const Row& row : kRows) map.emplace(row.id, SWCharString(row.wide));
   SWCharString name;
+  PerLookup count;
   for (auto _ : state)
     for (const Row& row : kRows) {
       name = map.find(row.id)->second;
       benchmark::DoNotOptimize(name);
     }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(kRows)));
+  count.Report(state, std::size(kRows));
 }
 BENCHMARK(BM_UnorderedMapById);
+
+// The floor of id -> name: counted strings in an array indexed by id, handed
+// out as the library hands them (a shared copy into the caller's string).
+void BM_ArrayById(benchmark::State& state) {
+  int32_t last = 0;
+  for (const Row& row : kRows) last = std::max(last, row.id);
+  std::vector<SWCharStringCI> byId(static_cast<std::size_t>(last) + 1);
+  for (const Row& row : kRows) byId[static_cast<std::size_t>(row.id)] = SWCharStringCI(row.wide);
+  SWCharStringCI name;
+  PerLookup count;
+  for (auto _ : state)
+    for (const Row& row : kRows) {
+      name = byId[static_cast<std::size_t>(row.id)];
+      benchmark::DoNotOptimize(name);
+    }
+  count.Report(state, std::size(kRows));
+}
+BENCHMARK(BM_ArrayById);
 
 void BM_LookupPropertyNumbered(benchmark::State& state) {
   CWireObject::InitializeStaticPropertyMap();
