@@ -150,6 +150,21 @@ TEST(CWireObject, UsersKeepTheTableAlive) {
   DropTable();
 }
 
+// A host's one InitializeStaticPropertyMap and TerminateStaticPropertyMap
+// delete the table at the end however many bags were made in between.
+TEST(CWireObject, HostInitAndTerminateBalanceWhileBagsComeAndGo) {
+  DropTable();
+  CWireObject::InitializeStaticPropertyMap();
+  EXPECT_EQ(CWireObject::LookupProperty(u"BeforeBags"), 0x10000001);
+  for (int i = 0; i < 1000; ++i) {
+    Dunlib400::CSmartRefCountPtr<CWireObject> bag(new CWireObject(Dunlib400::SAsciiString("3&3=abc,0P")));
+    EXPECT_EQ(bag->GetCount(), 1u);
+  }
+  CWireObject::TerminateStaticPropertyMap();
+  EXPECT_EQ(CWireObject::LookupProperty(u"AfterBags"), 0x10000001);  // a fresh table
+  DropTable();
+}
+
 // Many threads build the table at once, look up every kind of name and hand
 // out dynamic ids for names that overlap between threads in other letter cases.
 TEST(CWireObject, LookupsAreSafeFromManyThreads) {

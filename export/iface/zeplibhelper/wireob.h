@@ -42,8 +42,9 @@
 //
 // The table is built on first use, or by InitializeStaticPropertyMap, which
 // counts one user; TerminateStaticPropertyMap drops one and deletes the table
-// with the last. Every implicit build (a lookup finding no table) counts a
-// user that is never dropped.
+// with the last. Every implicit build (a lookup or a bag constructor finding
+// no filled table) counts a user that is never dropped; a bag constructed
+// while the table is filled counts none.
 //
 // Thread safety: every lookup may run on any thread; fixed and numbered
 // lookups take no lock. Locks, in this order: the table's creation lock, then

@@ -9,9 +9,10 @@
 #include <dunlib/stringconv.h>
 
 #include "assertreport.h"
-#include "propertyid.h"
-#include "propselect.h"
 #include "bagnesting.h"
+#include "propertyid.h"
+#include "propertynametable.h"
+#include "propselect.h"
 
 namespace Zeplibhelper400 {
 
@@ -47,7 +48,7 @@ bool operator<(const CORBA::String_var& a, const CORBA::String_var& b) {
 
 // --- construction
 
-CWireObject::CWireObject(TypeHolder::UrlVersion v) : m_urlVersion(v) { InitializeStaticPropertyMap(); }
+CWireObject::CWireObject(TypeHolder::UrlVersion v) : m_urlVersion(v) { detail::EnsurePropertyNameTable(); }
 
 CWireObject::CWireObject(const char16_t* text, TypeHolder::UrlVersion v) : CWireObject(v) { Set(text); }
 

@@ -180,17 +180,25 @@ class CWireObject::PropertyNameMap {
 
 namespace {
 
+CWireObject::PropertyNameMap* TableIfFilled() noexcept {
+  CWireObject::PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_acquire);
+  return table && table->filled() ? table : nullptr;
+}
+
 // The filled table, building it first when needed; null when none can be built.
 CWireObject::PropertyNameMap* FilledTable() {
-  CWireObject::PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_acquire);
-  if (table && table->filled()) return table;
+  if (CWireObject::PropertyNameMap* table = TableIfFilled()) return table;
   CWireObject::InitializeStaticPropertyMap();
-  table = s_pPropNameMap.load(std::memory_order_acquire);
+  CWireObject::PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_acquire);
   if (!table) ZEP_REPORT_ASSERTION("false", "Could not allocate property name map.");
   return table;
 }
 
 }  // namespace
+
+void detail::EnsurePropertyNameTable() {
+  if (!TableIfFilled()) CWireObject::InitializeStaticPropertyMap();
+}
 
 std::optional<int32_t> detail::FindPropertyId(const SWCharStringCI& name) {
   CWireObject::PropertyNameMap* table = FilledTable();
