@@ -14,6 +14,13 @@ function(zep_apply_warnings target)
   endif()
 endfunction()
 
+# zep_no_interposition(<target>): a shared library's calls to its own
+# functions bind inside it (no PLT) and may be inlined; nothing of ours is
+# meant to be replaced from outside the library.
+function(zep_no_interposition target)
+  target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+endfunction()
+
 # zep_add_library(NAME DIR <dir> [LIBS ...] [PUBLIC_INCLUDES ...] [SOURCES ...] [PUBLIC_HEADERS ...])
 # A shared library of every .cpp in DIR and its sub-folders (one a concern);
 # new files need no edit here. It is
@@ -30,6 +37,7 @@ function(zep_add_library name)
   target_include_directories(${name} PRIVATE ${ARG_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   zep_apply_warnings(${name})
+  zep_no_interposition(${name})
   set(headers ${ARG_PUBLIC_HEADERS})
   if(NOT headers)
     if(EXISTS ${CMAKE_SOURCE_DIR}/export/iface/${name})

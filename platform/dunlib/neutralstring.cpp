@@ -11,10 +11,10 @@ namespace {
 constexpr int kFloatShortestDigits = 9;
 
 template <class T>
-SAsciiString Shortest(T value) {
+void AppendShortest(SAsciiString& text, T value) {
   char buf[64];
   char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-  return SAsciiString(std::string_view(buf, static_cast<size_t>(end - buf)));
+  text.append(std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 
 template <class View, class T>
@@ -28,11 +28,26 @@ bool ToReal(View text, T& value) {
 
 }  // namespace
 
-SAsciiString NeutralString::FromNumber(double value) { return Shortest(value); }
+SAsciiString NeutralString::FromNumber(double value) {
+  SAsciiString text;
+  AppendNumber(text, value);
+  return text;
+}
 
 SAsciiString NeutralString::FromNumber(float value, int digits) {
-  if (digits >= kFloatShortestDigits) return Shortest(value);
-  return SAsciiStringConv::ToString(static_cast<double>(value), digits);
+  SAsciiString text;
+  AppendNumber(text, value, digits);
+  return text;
+}
+
+void NeutralString::AppendNumber(SAsciiString& text, double value) { AppendShortest(text, value); }
+
+void NeutralString::AppendNumber(SAsciiString& text, float value, int digits) {
+  if (digits >= kFloatShortestDigits) {
+    AppendShortest(text, value);
+  } else {
+    text += SAsciiStringConv::ToString(static_cast<double>(value), digits).view();
+  }
 }
 
 SAsciiString NeutralString::FromNumber(int64_t value) { return SAsciiStringConv::ToString(value); }

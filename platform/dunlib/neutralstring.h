@@ -25,6 +25,9 @@ class NeutralString {
   static SAsciiString FromNumber(double value);
   static SAsciiString FromNumber(float value, int digits);
   static SAsciiString FromNumber(int64_t value);
+  // The same texts appended to `text`.
+  static void AppendNumber(SAsciiString& text, double value);
+  static void AppendNumber(SAsciiString& text, float value, int digits);
 };
 
 bool NeutralStringToReal(std::string_view text, double& value);

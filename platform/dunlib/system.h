@@ -9,7 +9,8 @@ namespace Dunlib400 {
 
 class SSystem {
  public:
-  // Processors available to this process (at least 1).
+  // Processors available to this process (at least 1), as counted at the
+  // first call: the count is asked of the system once per process.
   static uint32_t NumberOfCPUs();
   // Tests pretend another count; 0 restores the machine's.
   static void OverrideNumberOfCPUsForTesting(uint32_t count);

@@ -9,6 +9,7 @@
 
 #include "assertreport.h"
 #include "bagtextcodec.h"
+#include "holdercast.h"
 
 namespace Zeplibhelper400::detail {
 
@@ -22,7 +23,7 @@ namespace {
 
 template <class Holder>
 const Holder* As(const TypeHolder& holder) {
-  return dynamic_cast<const Holder*>(&holder);
+  return HolderAs<Holder>(holder);
 }
 
 bool IsVersionOneReal(const TypeHolder& holder) {
@@ -32,13 +33,17 @@ bool IsVersionOneReal(const TypeHolder& holder) {
 // The number text of a real: the version-1 classes write their own short
 // text, the others the neutral text that reads back exactly.
 void AppendRealText(SAsciiString& text, const TypeHolder& holder) {
+  if (IsExactly<DoubleHolder>(holder)) {
+    NeutralString::AppendNumber(text, static_cast<const DoubleHolder&>(holder).value());
+    return;
+  }
   if (!IsVersionOneReal(holder)) {
     if (const auto* typed = As<DoubleHolder>(holder)) {
-      text += NeutralString::FromNumber(typed->value()).view();
+      NeutralString::AppendNumber(text, typed->value());
       return;
     }
     if (const auto* typed = As<FloatHolder>(holder)) {
-      text += NeutralString::FromNumber(typed->value(), 15).view();
+      NeutralString::AppendNumber(text, typed->value(), 15);
       return;
     }
   }

@@ -59,15 +59,6 @@ bool NameOf(int32_t id, SWCharStringCI& name) { return CWireObject::LookupProper
 
 }  // namespace
 
-std::optional<uint32_t> Base64DigitValue(char c) noexcept {
-  if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
-  if (c == '?') return 10;
-  if (c == '@') return 11;
-  if (c >= 'A' && c <= 'Z') return static_cast<uint32_t>(c - 'A' + 12);
-  if (c >= 'a' && c <= 'z') return static_cast<uint32_t>(c - 'a' + 38);
-  return std::nullopt;
-}
-
 void AppendFlagsField(SAsciiString& text, uint32_t word) {
   const uint32_t d1 = word >> 26, d2 = (word >> 20) & 0x3F, d3 = (word >> 14) & 0x3F;
   const uint32_t d4 = (word >> 6) & 0x3F, d5 = word & 0x3F;

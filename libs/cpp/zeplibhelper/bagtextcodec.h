@@ -12,6 +12,8 @@
 //  - a name must URL-decode and must not be empty;
 //  - id 0 names no property: it is neither written nor read.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -23,8 +25,22 @@ namespace Zeplibhelper400::detail {
 inline constexpr std::string_view kBase64Digits =
     "0123456789?@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
+// The value of each alphabet digit by character; kNotADigit for the others.
+inline constexpr uint8_t kNotADigit = 0xFF;
+inline constexpr std::array<uint8_t, 256> kBase64Values = [] {
+  std::array<uint8_t, 256> values{};
+  for (uint8_t& value : values) value = kNotADigit;
+  for (std::size_t digit = 0; digit < kBase64Digits.size(); ++digit)
+    values[static_cast<unsigned char>(kBase64Digits[digit])] = static_cast<uint8_t>(digit);
+  return values;
+}();
+
 // The value of one alphabet digit; nullopt for any other character.
-std::optional<uint32_t> Base64DigitValue(char c) noexcept;
+inline std::optional<uint32_t> Base64DigitValue(char c) noexcept {
+  const uint8_t value = kBase64Values[static_cast<unsigned char>(c)];
+  if (value == kNotADigit) return std::nullopt;
+  return value;
+}
 
 // Appends "," and the digits of `word` (bits 12 and 13 are never written).
 void AppendFlagsField(Dunlib400::SAsciiString& text, uint32_t word);

@@ -14,6 +14,7 @@
 
 #include "assertreport.h"
 #include "bagtextcodec.h"
+#include "typeholder_parse.h"
 
 namespace Zeplibhelper400 {
 
@@ -82,8 +83,12 @@ Ptr TypeHolder::CreateTypeHolder(const SAsciiString& bagText, UrlVersion u) { re
 Ptr TypeHolder::CreateTypeHolder(std::string_view value, std::string_view flagsField, UrlVersion u,
                                  UrlVersion textVersion) {
   const std::optional<uint32_t> flags = detail::ParseFlagsField(flagsField);
-  if (!flags) return Ptr();
-  const uint32_t kind = (*flags & kBagFlag) ? 63 : (*flags & kKindMask);
+  return flags ? detail::CreateElementHolder(value, *flags, u, textVersion) : Ptr();
+}
+
+Ptr detail::CreateElementHolder(std::string_view value, uint32_t flags, TypeHolder::UrlVersion u,
+                                TypeHolder::UrlVersion textVersion) {
+  const uint32_t kind = (flags & kBagFlag) ? 63 : (flags & kKindMask);
   Ptr holder;
   switch (kind) {
     case 0: return Ptr();
@@ -96,18 +101,18 @@ Ptr TypeHolder::CreateTypeHolder(std::string_view value, std::string_view flagsF
     case CORBA::tk_double: holder = RealHolder<double>(value, u, textVersion); break;
     case CORBA::tk_boolean: {
       uint32_t number = 0;
-      if (Dunlib400::StringConvToInteger(value, number)) holder = CreateTypeHolder(number != 0, u);
+      if (Dunlib400::StringConvToInteger(value, number)) holder = TypeHolder::CreateTypeHolder(number != 0, u);
       break;
     }
     case CORBA::tk_wstring: {
       SWCharString text;
-      if (CNameValuePairs::URLStrDecode(value, text)) holder = CreateTypeHolder(text, u);
+      if (CNameValuePairs::URLStrDecode(value, text)) holder = TypeHolder::CreateTypeHolder(text, u);
       break;
     }
     case 63: holder = MakeBagHolder(SAsciiString(value), u); break;
     default: ReportInvalidKind(static_cast<int>(kind)); return Ptr();
   }
-  if (holder) holder->setFlag(static_cast<int32_t>(*flags & ~kKindMask));
+  if (holder) holder->setFlag(static_cast<int32_t>(flags & ~kKindMask));
   return holder;
 }
 

@@ -11,6 +11,7 @@
 #include "bagnesting.h"
 #include "bagtextcodec.h"
 #include "bagtextscanner.h"
+#include "typeholder_parse.h"
 
 namespace Zeplibhelper400 {
 
@@ -85,10 +86,11 @@ bool CWireObject::SetFromText(std::string_view text) {
 bool CWireObject::SetCompact(std::string_view text, TypeHolder::UrlVersion textVersion) {
   auto take = [&](const detail::CompactElement& element) {
     // A nested value is a bag's and a bag's value is nested; nothing deeper than the bound.
-    const uint32_t flags = TypeHolder::Base64ToInt32u(element.flags);
-    const bool bag = (flags & kBagFlag) != 0 || (flags & kKindMask) == TypeHolder::tcPropBag;
+    const std::optional<uint32_t> flags = detail::ParseFlagsField(element.flags);
+    if (!flags) return false;
+    const bool bag = (*flags & kBagFlag) != 0 || (*flags & kKindMask) == TypeHolder::tcPropBag;
     if (element.tooDeep || element.nested != bag) return false;
-    HolderPtr holder = TypeHolder::CreateTypeHolder(element.value, element.flags, m_urlVersion, textVersion);
+    HolderPtr holder = detail::CreateElementHolder(element.value, *flags, m_urlVersion, textVersion);
     if (!holder) return false;
     const std::optional<int32_t> id = detail::ParsePropertyIdField(element.id, textVersion);
     if (!id) return false;
