@@ -121,6 +121,7 @@ std::vector<BagPtr> MakeBags() {
 // Builds every nested bag, as a parser of the other formats would have.
 void BuildNested(const CWireObject& bag) {
   for (auto it = bag.GetPropertyIterator(); !it.IsEnd(); ++it) {
+    if ((*it).getKind() != TypeHolder::tcPropBag) continue;
     if (const auto* nested = dynamic_cast<const WireObjectHolder*>(&*it)) benchmark::DoNotOptimize(nested->value().get());
   }
 }
