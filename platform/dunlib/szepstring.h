@@ -17,7 +17,12 @@
 // narrow form) and, from the ORB's side, a wchar_t above U+FFFF, which is no
 // UTF-16 code unit. Texts are never refused nor cut, and keep their length in
 // units.
+//
+// The wide form is made at construction, the narrow one at its first use.
+// One object is not to be used from two threads at once.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +37,11 @@ class SZEPString {
 
   // Valid while this object lives.
   const wchar_t* wchar() const noexcept { return wide_.c_str(); }
-  const char* narrow() const noexcept { return narrow_.c_str(); }
+  const char* narrow() const;
+
+  // The wide form of text written to out[0 .. text.size()), unterminated:
+  // for a buffer the ORB has allocated.
+  static void CopyToWire(std::u16string_view text, wchar_t* out) noexcept;
 
   static SWCharString FromWire(const wchar_t* text);
   static SWCharString FromWire(std::wstring_view text);
@@ -40,7 +49,7 @@ class SZEPString {
 
  private:
   std::wstring wide_;
-  std::string narrow_;
+  mutable std::optional<std::string> narrow_;
 };
 
 }  // namespace Dunlib400

@@ -5,6 +5,7 @@
 #include <dunlib/szepstring.h>
 
 #include "assertreport.h"
+#include "wiretext.h"
 
 namespace Zeplibhelper400 {
 
@@ -12,7 +13,7 @@ using Dunlib400::SWCharString;
 using Dunlib400::SZEPString;
 
 bool SWCharStringHolder::ToAny(CORBA::Any& out, UrlVersion /*version*/) const {
-  out <<= SZEPString(value_).wchar();
+  detail::InsertWireText(out, value_.view());
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "assertreport.h"
 #include "propertyid.h"
 #include "propselect.h"
+#include "wiretext.h"
 
 namespace Zeplibhelper400 {
 
@@ -57,7 +58,7 @@ int CWireObject::GetWire(ZEP_SeqProperty& seq, unsigned int* size, TypeHolder::U
     ZEP_property& element = seq[written++];
     element.value = CORBA::Any();
     holder->ToAny(element.value, v);
-    element.name = Dunlib400::SZEPString(name).wchar();
+    element.name = detail::NewWireText(name.view());
     element.flag = static_cast<CORBA::Long>(holder->getFlag(false) & ~kNotOnTheWire);
   }
   seq.length(written);

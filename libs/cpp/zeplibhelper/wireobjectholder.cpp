@@ -2,12 +2,11 @@
 
 #include <new>
 
-#include <dunlib/szepstring.h>
-
 #include "assertreport.h"
 #include "bagelement.h"
 #include "bagtextscanner.h"
 #include "wireobjectholder_copy.h"
+#include "wiretext.h"
 
 namespace Zeplibhelper400 {
 
@@ -168,7 +167,7 @@ bool WireObjectHolder::ToAny(CORBA::Any& out, UrlVersion version) const {
   } else if (Ptr copy = CreateTypeHolder(*this, version)) {
     static_cast<const WireObjectHolder&>(*copy).ToString(text);
   }
-  out <<= Dunlib400::SZEPString(Widened(text)).wchar();
+  detail::InsertWireText(out, text.view());
   return true;
 }
 
