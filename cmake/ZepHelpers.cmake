@@ -15,10 +15,12 @@ function(zep_apply_warnings target)
 endfunction()
 
 # zep_no_interposition(<target>): a shared library's calls to its own
-# functions bind inside it (no PLT) and may be inlined; nothing of ours is
-# meant to be replaced from outside the library.
+# functions may be inlined and bind inside it at link time (no PLT); nothing
+# of ours is meant to be replaced from outside the library. Data is not
+# bound early, so objects of inline functions stay one per process.
 function(zep_no_interposition target)
   target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
 endfunction()
 
 # zep_add_library(NAME DIR <dir> [LIBS ...] [PUBLIC_INCLUDES ...] [SOURCES ...] [PUBLIC_HEADERS ...])

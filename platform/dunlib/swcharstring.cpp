@@ -76,9 +76,6 @@ SWCharString::SWCharString(size_type count, char16_t c) {
 
 const std::u16string& SWCharString::str() const noexcept { return buffer_ ? *buffer_ : EmptyText(); }
 
-const char16_t* SWCharString::c_str() const noexcept { return str().c_str(); }
-
-std::u16string_view SWCharString::view() const noexcept { return str(); }
 
 std::u16string& SWCharString::modify() {
   if (!buffer_) {

@@ -37,9 +37,9 @@ class SWCharString {
   bool isEmpty() const noexcept { return length() == 0; }
   bool empty() const noexcept { return isEmpty(); }
   // Always terminated; valid until the next write to this object.
-  const char16_t* c_str() const noexcept;
+  const char16_t* c_str() const noexcept { return buffer_ ? buffer_->c_str() : u""; }
   const char16_t* data() const noexcept { return c_str(); }
-  std::u16string_view view() const noexcept;
+  std::u16string_view view() const noexcept { return buffer_ ? std::u16string_view(*buffer_) : std::u16string_view(u"", 0); }
   operator std::u16string_view() const noexcept { return view(); }
   const std::u16string& str() const noexcept;
   char16_t operator[](size_type i) const { return view()[i]; }

@@ -12,8 +12,22 @@ bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // out[0 .. units.size()) = `units` with each unpaired surrogate and each
 // value above U+FFFF replaced; a well-formed text comes through unit for unit.
+template <class Unit>
+bool AllPlainUnits(std::basic_string_view<Unit> units) noexcept {
+  bool plain = true;
+  for (Unit unit : units) {
+    const auto c = static_cast<char32_t>(unit);
+    plain &= c < 0xD800 || (c > 0xDFFF && c <= 0xFFFF);
+  }
+  return plain;
+}
+
 template <class Unit, class OutUnit>
 void CopyWellFormed(std::basic_string_view<Unit> units, OutUnit* out) noexcept {
+  if (AllPlainUnits(units)) {
+    for (size_t i = 0; i < units.size(); ++i) out[i] = static_cast<OutUnit>(units[i]);
+    return;
+  }
   for (size_t i = 0; i < units.size(); ++i) {
     const auto c = static_cast<char32_t>(units[i]);
     out[i] = static_cast<OutUnit>(kReplacement);
@@ -52,6 +66,8 @@ const char* SZEPString::narrow() const {
 }
 
 void SZEPString::CopyToWire(std::u16string_view text, wchar_t* out) noexcept { CopyWellFormed(text, out); }
+
+void SZEPString::CopyFromWire(std::wstring_view text, char16_t* out) noexcept { CopyWellFormed(text, out); }
 
 SWCharString SZEPString::FromWire(const wchar_t* text) { return FromWire(std::wstring_view(text ? text : L"")); }
 

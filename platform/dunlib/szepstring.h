@@ -42,6 +42,8 @@ class SZEPString {
   // The wide form of text written to out[0 .. text.size()), unterminated:
   // for a buffer the ORB has allocated.
   static void CopyToWire(std::u16string_view text, wchar_t* out) noexcept;
+  // FromWire's text written to out[0 .. text.size()): for a caller's buffer.
+  static void CopyFromWire(std::wstring_view text, char16_t* out) noexcept;
 
   static SWCharString FromWire(const wchar_t* text);
   static SWCharString FromWire(std::wstring_view text);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include <dunlib/swcharstring.h>
 
@@ -14,6 +15,8 @@ namespace Zeplibhelper400::detail {
 // The id LookupProperty gives name; nothing when no table can be had or the
 // name would need a dynamic id beyond the cap.
 std::optional<int32_t> FindPropertyId(const Dunlib400::SWCharStringCI& name);
+// The same for a name in a caller's buffer; a copy is made only for a new dynamic id.
+std::optional<int32_t> FindPropertyIdByView(std::u16string_view name);
 
 // call(id) with the id of name; when the name has no id, the value-initialized
 // result (0, false, null), the answer of an id form for a property not there.

@@ -19,6 +19,7 @@
 #include "decimaltext.h"
 #include "dynamicidlimit.h"
 #include "propertyid.h"
+#include "propertynameindex.h"
 #include "propertynametable.h"
 
 namespace Zeplibhelper400 {
@@ -87,12 +88,9 @@ std::atomic<CWireObject::PropertyNameMap*> s_pPropNameMap{nullptr};
 // Dynamic maps, `counter` beyond the mark and `limitReported`: under `lock`.
 class CWireObject::PropertyNameMap {
  public:
-  using ExactMap = std::unordered_map<std::u16string_view, int32_t>;
   using BlindMap = std::unordered_map<std::u16string_view, int32_t, FoldedHash, FoldedEqual>;
 
-  ExactMap fixedExact;
-  BlindMap fixedBlind;
-  std::unordered_map<int32_t, SWCharStringCI> fixedNames;
+  detail::FixedNameIndex fixedRows;  // the exact, case-blind and id maps of the fixed rows
   std::unordered_map<std::u16string_view, int32_t> prefixBases;  // views into baseNames
   std::map<int32_t, SWCharString> baseNames;
 
@@ -122,16 +120,13 @@ class CWireObject::PropertyNameMap {
     return NameNumber(name.substr(1, name.size() - 2));
   }
 
-  std::optional<int32_t> fixedId(std::u16string_view name) const {
-    if (auto exact = fixedExact.find(name); exact != fixedExact.end()) return exact->second;
-    if (auto blind = fixedBlind.find(name); blind != fixedBlind.end()) return blind->second;
-    return std::nullopt;
-  }
+  std::optional<int32_t> fixedId(std::u16string_view name) const { return fixedRows.find(name); }
 
-  // Nothing once `dynamicLimit` ids are out; the first name refused is reported.
-  std::optional<int32_t> dynamicId(const SWCharStringCI& name) {
+  // Nothing once `dynamicLimit` ids are out; the first name refused is
+  // reported. A new name is kept as `stored` when given, else as a copy.
+  std::optional<int32_t> dynamicId(std::u16string_view name, const SWCharStringCI* stored) {
     CS_Lock hold(lock);
-    if (auto known = dynamicIds.find(name.view()); known != dynamicIds.end()) return known->second;
+    if (auto known = dynamicIds.find(name); known != dynamicIds.end()) return known->second;
     if (dynamicNames.size() >= dynamicLimit) {
       if (!limitReported) {
         limitReported = true;
@@ -140,7 +135,7 @@ class CWireObject::PropertyNameMap {
       }
       return std::nullopt;
     }
-    dynamicNames.push_back(name);
+    dynamicNames.push_back(stored ? *stored : SWCharStringCI(name));
     int32_t id = counter.load(std::memory_order_relaxed) + 1;
     try {
       dynamicIds.emplace(dynamicNames.back().view(), id);
@@ -172,26 +167,33 @@ class CWireObject::PropertyNameMap {
     return SWCharStringCI(base->second + detail::DecimalText(number).view());
   }
 
-  SWCharStringCI fixedName(int32_t id) const {
-    if (auto row = fixedNames.find(id); row != fixedNames.end()) return row->second;
-    return SWCharStringCI(SWCharString(u"#") + detail::DecimalText(id).view() + u"#");
+  void fixedName(int32_t id, SWCharStringCI& name) const {
+    if (const SWCharStringCI* row = fixedRows.name(id)) {
+      name = *row;
+    } else {
+      name = SWCharStringCI(SWCharString(u"#") + detail::DecimalText(id).view() + u"#");
+    }
   }
 };
 
 namespace {
 
-CWireObject::PropertyNameMap* TableIfFilled() noexcept {
+inline CWireObject::PropertyNameMap* TableIfFilled() noexcept {
   CWireObject::PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_acquire);
   return table && table->filled() ? table : nullptr;
 }
 
-// The filled table, building it first when needed; null when none can be built.
-CWireObject::PropertyNameMap* FilledTable() {
-  if (CWireObject::PropertyNameMap* table = TableIfFilled()) return table;
+CWireObject::PropertyNameMap* BuiltTable() {
   CWireObject::InitializeStaticPropertyMap();
   CWireObject::PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_acquire);
   if (!table) ZEP_REPORT_ASSERTION("false", "Could not allocate property name map.");
   return table;
+}
+
+// The filled table, building it first when needed; null when none can be built.
+inline CWireObject::PropertyNameMap* FilledTable() {
+  if (CWireObject::PropertyNameMap* table = TableIfFilled()) return table;
+  return BuiltTable();
 }
 
 }  // namespace
@@ -200,15 +202,22 @@ void detail::EnsurePropertyNameTable() {
   if (!TableIfFilled()) CWireObject::InitializeStaticPropertyMap();
 }
 
-std::optional<int32_t> detail::FindPropertyId(const SWCharStringCI& name) {
+namespace {
+
+std::optional<int32_t> FindId(std::u16string_view text, const SWCharStringCI* stored) {
   CWireObject::PropertyNameMap* table = FilledTable();
   if (!table) return std::nullopt;
-  std::u16string_view text = name.view();
   if (auto id = table->numberedId(text)) return id;
   if (auto id = CWireObject::PropertyNameMap::hashedId(text)) return id;
   if (auto id = table->fixedId(text)) return id;
-  return table->dynamicId(name);
+  return table->dynamicId(text, stored);
 }
+
+}  // namespace
+
+std::optional<int32_t> detail::FindPropertyId(const SWCharStringCI& name) { return FindId(name.view(), &name); }
+
+std::optional<int32_t> detail::FindPropertyIdByView(std::u16string_view name) { return FindId(name, nullptr); }
 
 int32_t CWireObject::LookupProperty(const SWCharStringCI& name) { return detail::FindPropertyId(name).value_or(0); }
 
@@ -232,7 +241,7 @@ bool CWireObject::LookupProperty(int32_t id, SWCharStringCI& name) {
     }
     return table->dynamicName(id, name);
   }
-  name = table->fixedName(id);
+  table->fixedName(id, name);
   return true;
 }
 
@@ -262,7 +271,7 @@ void CWireObject::InitializeStaticPropertyMap() {
   for (std::size_t index = 1; index <= kNumberedPrefixes.size(); ++index)
     InitializeStaticNumProps(table, kNumberedPrefixes[index - 1], static_cast<int32_t>(index));
   table->dynamicLimit = detail::DynamicIdLimit();
-  for (const auto& [nameText, id] : table->fixedBlind) table->fixedNames.emplace(id, SWCharStringCI(nameText));
+  table->fixedRows.seal();
   table->counter.store(kDynamicBase, std::memory_order_release);
 }
 
@@ -285,8 +294,7 @@ void CWireObject::InitializeStaticNumProps(PropertyNameMap* table, const SWCharS
 
 void CWireObject::AddToMaps(PropertyNameMap* table, const char16_t* /*tcharName*/, const char16_t* wideName,
                             int32_t id) {
-  table->fixedExact.emplace(wideName, id);
-  table->fixedBlind.emplace(wideName, id);
+  table->fixedRows.add(wideName, id);
 }
 
 }  // namespace Zeplibhelper400

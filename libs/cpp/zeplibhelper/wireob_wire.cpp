@@ -2,7 +2,9 @@
 
 #include <zeplibhelper/wireob.h>
 
+#include <iterator>
 #include <optional>
+#include <string_view>
 
 #include <dunlib/szepstring.h>
 
@@ -34,6 +36,16 @@ bool BagTextOf(const CORBA::Any& value, SAsciiString& text) {
     out += static_cast<char>(*c);
   }
   return true;
+}
+
+// The id of a name from the wire, converted in a buffer on the stack when it fits.
+std::optional<int32_t> IdOfWireName(std::wstring_view wire) {
+  char16_t buffer[128];
+  if (wire.size() <= std::size(buffer)) {
+    Dunlib400::SZEPString::CopyFromWire(wire, buffer);
+    return detail::FindPropertyIdByView(std::u16string_view(buffer, wire.size()));
+  }
+  return detail::FindPropertyId(SWCharStringCI(Dunlib400::SZEPString::FromWire(wire)));
 }
 
 }  // namespace
@@ -101,13 +113,13 @@ void CWireObject::Set(const ZEP_property& p) {
   } else {
     holder = TypeHolder::CreateTypeHolder(p.value);
   }
-  const SWCharString name = p.name.in() ? Dunlib400::SZEPString::FromWire(p.name.in()) : SWCharString();
-  if (!holder || name.isEmpty()) {
+  const std::wstring_view name(p.name.in() ? p.name.in() : L"");
+  if (!holder || name.empty()) {
     ZEP_REPORT_ASSERTION("prop != NULL");
     return;
   }
   if (flag & kKindMask) ZEP_REPORT_ASSERTION("(newFlag & BITMASK_KIND) == 0");
-  const std::optional<int32_t> id = detail::FindPropertyId(SWCharStringCI(name));
+  const std::optional<int32_t> id = IdOfWireName(name);
   if (!id) return;  // a new name past the cap on dynamic ids, reported by the lookup
   holder->setFlag(static_cast<int32_t>(flag & ~kKindMask));
   SetPropW(*id, holder);

@@ -1,0 +1,67 @@
+#ifndef ZEPLIBHELPER_PROPERTYNAMEINDEX_H
+#define ZEPLIBHELPER_PROPERTYNAMEINDEX_H
+
+// The fixed rows of the name table, indexed both ways.
+//
+// By name: one open-addressing hash table over the case-folded names serves
+// the exact and the case-blind lookup alike. Among the rows a name's probe
+// meets, a row of exactly that name wins; otherwise the first row entered
+// that equals it without case. A name entered twice keeps its first id.
+//
+// By id: for the ids below kDenseIds an array of row numbers, for the others
+// a map; the names are counted strings, one a row.
+//
+// Filled once (add, then seal) and read without a lock afterwards.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <dunlib/swcharstring.h>
+
+namespace Zeplibhelper400::detail {
+
+class FixedNameIndex {
+ public:
+  static constexpr int32_t kDenseIds = 1 << 16;
+
+  // `name` must outlive the index. False when the exact name is already in.
+  bool add(std::u16string_view name, int32_t id);
+  // Builds the by-id index; the id of a name entered twice names it once.
+  void seal();
+
+  std::optional<int32_t> find(std::u16string_view name) const noexcept;
+  // The row's name, null when no row has the id.
+  const Dunlib400::SWCharStringCI* name(int32_t id) const noexcept {
+    if (id < 0 || static_cast<std::size_t>(id) >= denseRows_.size()) return sparseName(id);
+    const uint32_t row = denseRows_[static_cast<std::size_t>(id)];
+    return row == 0 ? nullptr : &rowNames_[row - 1];
+  }
+
+ private:
+  struct Row {
+    std::u16string_view name;
+    int32_t id;
+  };
+  struct Slot {
+    uint32_t tag;   // the hash's high half
+    uint32_t row;   // index + 1 into rows_; 0 for an empty slot
+  };
+
+  const Dunlib400::SWCharStringCI* sparseName(int32_t id) const noexcept;
+  void grow();
+  void place(uint64_t hash, uint32_t row) noexcept;
+
+  std::vector<Row> rows_;
+  std::vector<Slot> slots_;  // a power of two, at most a quarter full
+  std::vector<uint32_t> denseRows_;  // id -> index + 1 into rowNames_; 0: no row
+  std::vector<Dunlib400::SWCharStringCI> rowNames_;
+  std::unordered_map<int32_t, Dunlib400::SWCharStringCI> sparseNames_;
+};
+
+}  // namespace Zeplibhelper400::detail
+
+#endif
