@@ -68,6 +68,7 @@
 #include <dunlib/narrowstring.h>
 #include <dunlib/refcount.h>
 #include <dunlib/swcharstring.h>
+#include <zeplibhelper/flatidmap.h>
 #include <zeplibhelper/plong.h>
 #include <zeplibhelper/typeholder.h>
 
@@ -138,11 +139,12 @@ class CWireObject : public Dunlib400::CRefCount {
   };
 
  private:
-  using PropMap = Dunlib400::SIMap<int32_t, HolderPtr>;
+  using PropMap = detail::FlatIdMap<HolderPtr>;
 
  public:
   // Walks the entries in ascending id order. It holds no reference: the bag
-  // must outlive it and no entry may be removed meanwhile.
+  // must outlive it, and no entry may be added or removed meanwhile (values
+  // may be replaced).
   class PropIterator {
    public:
     bool IsEnd() const noexcept { return current_ == end_; }

@@ -186,6 +186,7 @@ void CWireObject::CopyFrom(const CWireObject& src, Take&& take) {
   PropMap taken;
   detail::BagNestingGuard guard;
   if (guard.ok() && &src != this) {
+    taken.reserve(src.m_props.size());
     for (const auto& [id, holder] : src.m_props) {
       if (!take(*holder)) continue;
       HolderPtr stored = sameVersion ? holder : TypeHolder::CreateTypeHolder(*holder, m_urlVersion);

@@ -2,6 +2,7 @@
 
 #include <zeplibhelper/wireob.h>
 
+#include <algorithm>
 #include <string>
 
 #include <dunlib/namevaluepairs.h>
@@ -97,6 +98,8 @@ bool CWireObject::SetCompact(std::string_view text, TypeHolder::UrlVersion textV
     SetPropW(*id, holder);
     return true;
   };
+  // One element a "&" at most (nested ones count too): one allocation for the entries.
+  m_props.reserve(m_props.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '&')));
   const ScanResult result = detail::ScanCompactText(text, take);
   return ResultOf(result, "state == foundValue", std::to_string(result.state) + ":");
 }

@@ -127,6 +127,7 @@ void CWireObject::Set(const ZEP_property& p) {
 
 void CWireObject::Set(const ZEP_SeqProperty& seq, EnumPropOptions o, bool b) {
   RemoveAll();
+  m_props.reserve(seq.length());
   for (CORBA::ULong i = 0; i < seq.length(); ++i) {
     const ZEP_property& element = seq[i];
     if (o == ePropNone || detail::PropBitSet(static_cast<uint32_t>(element.flag), o) != b) Set(element);
