@@ -31,33 +31,54 @@ int HexValue(char c) {
 
 template <class Out>
 void AppendEscaped(Out& out, unsigned char byte) {
-  const typename Out::value_type escape[] = {'%', static_cast<typename Out::value_type>(kHexDigits[byte >> 4]),
-                                             static_cast<typename Out::value_type>(kHexDigits[byte & 0xF])};
-  out.append(escape, 3);
+  out.push_back('%');
+  out.push_back(static_cast<typename Out::value_type>(kHexDigits[byte >> 4]));
+  out.push_back(static_cast<typename Out::value_type>(kHexDigits[byte & 0xF]));
 }
 
-// Straight from UTF-16: runs of characters that stand for themselves are
-// copied, other 7-bit characters escaped, and each run of the others escaped
-// byte by byte in its WTF-8 form (surrogates are never 7-bit, so a run never
-// splits a pair).
+// A text of 7-bit characters only, written in one pass into room made once.
+// False, nothing written, for a text with any other character.
+template <class Out>
+bool EncodeAscii(std::u16string_view text, Out& out) {
+  std::size_t escaped = 0;
+  for (char16_t c : text) {
+    if (c >= 0x80) return false;
+    escaped += !kStandsForItself[c];
+  }
+  const std::size_t at = out.size();
+  out.resize(at + text.size() + 2 * escaped);
+  auto* p = &out[at];
+  for (char16_t c : text) {
+    if (kStandsForItself[c]) {
+      *p++ = static_cast<typename Out::value_type>(c);
+    } else {
+      *p++ = '%';
+      *p++ = static_cast<typename Out::value_type>(kHexDigits[c >> 4]);
+      *p++ = static_cast<typename Out::value_type>(kHexDigits[c & 0xF]);
+    }
+  }
+  return true;
+}
+
+// Straight from UTF-16: characters that stand for themselves are copied,
+// other 7-bit characters escaped, and each run of the others escaped byte by
+// byte in its WTF-8 form (surrogates are never 7-bit, so a run never splits a
+// pair).
 template <class Out>
 void Encode(std::u16string_view text, Out& out) {
+  if (EncodeAscii(text, out)) return;
   out.reserve(out.size() + text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    std::size_t end = i;
-    while (end < text.size() && StandsForItself(text[end])) ++end;
-    if (end > i) {
-      const std::size_t at = out.size();
-      out.resize(at + (end - i));
-      for (std::size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<typename Out::value_type>(text[k]);
-      i = end;
+    if (StandsForItself(text[i])) {
+      out.push_back(static_cast<typename Out::value_type>(text[i++]));
       continue;
     }
     if (text[i] < 0x80) {
       AppendEscaped(out, static_cast<unsigned char>(text[i++]));
       continue;
     }
+    std::size_t end = i;
     while (end < text.size() && text[end] >= 0x80) ++end;
     std::string bytes;
     Utf16ToWtf8(text.substr(i, end - i), bytes);

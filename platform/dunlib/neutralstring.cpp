@@ -14,7 +14,9 @@ template <class T>
 void AppendShortest(SAsciiString& text, T value) {
   char buf[64];
   char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-  text.append(std::string_view(buf, static_cast<size_t>(end - buf)));
+  // A few characters: pushed one by one, cheaper than a call that copies them.
+  std::string& out = text.modify();
+  for (const char* c = buf; c != end; ++c) out.push_back(*c);
 }
 
 template <class View, class T>

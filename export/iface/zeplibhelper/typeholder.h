@@ -81,7 +81,9 @@ class TypeHolder : public Dunlib400::CRefCount {
 
   CORBA::TCKind getKind() const noexcept { return static_cast<CORBA::TCKind>(flags_ & BITMASK_KIND); }
   // Without the kind bits; with `withoutVersionDelta` also without bits 6-11.
-  uint32_t getFlag(bool withoutVersionDelta = false) const noexcept;
+  uint32_t getFlag(bool withoutVersionDelta = false) const noexcept {
+    return flags_ & (withoutVersionDelta ? 0xFFFFF000u : 0xFFFFFFC0u);
+  }
   // Bits 6-31 become those of `flags`; the kind stays (kind bits in `flags`
   // are reported and ignored). A nested-bag holder (kind tcPropBag) keeps the
   // bag flag (bit 27) through every change of its flag word, so it never

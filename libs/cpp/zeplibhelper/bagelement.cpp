@@ -127,7 +127,7 @@ TypeHolder::UrlVersion ElementFormOf(const TypeHolder& holder) {
 void AppendDecimal(SAsciiString& text, int64_t value) {
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  text.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  AppendShortField(text, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 bool AppendCompactElement(SAsciiString& text, const TypeHolder& holder, int32_t id, uint32_t mask, uint32_t forceOn,

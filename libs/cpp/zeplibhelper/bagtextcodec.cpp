@@ -33,7 +33,7 @@ void AppendNumberDigits(SAsciiString& text, uint32_t number) {
     if (count == 0 && digit == 0) continue;
     digits[count++] = Digit(digit);
   }
-  text.append(std::string_view(digits, count));
+  AppendShortField(text, std::string_view(digits, count));
 }
 
 std::optional<uint32_t> ParseNumberDigits(std::string_view digits) {
@@ -70,7 +70,7 @@ void AppendFlagsField(SAsciiString& text, uint32_t word) {
   if (d4 != 0 || d3 != 0) field[n++] = Digit(d3);
   if (d4 != 0) field[n++] = Digit(d4);
   field[n++] = Digit(d5);
-  text.append(std::string_view(field, n));
+  AppendShortField(text, std::string_view(field, n));
 }
 
 std::optional<uint32_t> ParseFlagsField(std::string_view digits) noexcept {

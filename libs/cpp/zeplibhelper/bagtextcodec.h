@@ -42,6 +42,13 @@ inline std::optional<uint32_t> Base64DigitValue(char c) noexcept {
   return value;
 }
 
+// Appends a field of a few characters one by one: cheaper than a call that
+// copies them.
+inline void AppendShortField(Dunlib400::SAsciiString& text, std::string_view field) {
+  std::string& out = text.modify();
+  for (char c : field) out.push_back(c);
+}
+
 // Appends "," and the digits of `word` (bits 12 and 13 are never written).
 void AppendFlagsField(Dunlib400::SAsciiString& text, uint32_t word);
 // The word of a flags field without its ","; the empty field reads as 0.

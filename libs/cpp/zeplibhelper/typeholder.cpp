@@ -49,10 +49,6 @@ int TypeHolder::compareNoCase(const TypeHolder* p) const { return compare(p); }
 
 uint32_t TypeHolder::getSize() const { return 16; }
 
-uint32_t TypeHolder::getFlag(bool withoutVersionDelta) const noexcept {
-  return flags_ & (withoutVersionDelta ? 0xFFFFF000u : 0xFFFFFFC0u);
-}
-
 void TypeHolder::setFlag(int32_t flags) {
   uint32_t bits = static_cast<uint32_t>(flags);
   if (bits & BITMASK_KIND) ZEP_REPORT_ASSERTION("(newFlag & BITMASK_KIND) == 0");
