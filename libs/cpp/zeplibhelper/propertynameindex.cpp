@@ -60,10 +60,23 @@ bool Equal(std::u16string_view a, std::u16string_view b) noexcept {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
+// Four units at a time while both sides are 7-bit.
 bool EqualNoCase(std::u16string_view a, std::u16string_view b) noexcept {
   if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && FoldUnit(a[i]) != FoldUnit(b[i])) return false;
+  std::size_t i = 0;
+  for (; i + 4 <= a.size(); i += 4) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, sizeof x);
+    std::memcpy(&y, b.data() + i, sizeof y);
+    if (((x | y) & kNonAscii) == 0) {
+      if (FoldAsciiLanes(x) != FoldAsciiLanes(y)) return false;
+      continue;
+    }
+    for (std::size_t k = i; k < i + 4; ++k)
+      if (FoldUnit(a[k]) != FoldUnit(b[k])) return false;
+  }
+  for (; i < a.size(); ++i)
+    if (FoldUnit(a[i]) != FoldUnit(b[i])) return false;
   return true;
 }
 
