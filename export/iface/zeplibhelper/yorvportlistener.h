@@ -93,6 +93,8 @@ class YORVPortListener : public Dunlib400::TerminatingThread {
   const Dunlib400::SWCharString m_kind;
   std::atomic<Dunlib400::CSISocket::Handle> m_socket{Dunlib400::CSISocket::INVALID_HANDLE};
   std::atomic<bool> m_stopRequested{false};
+  // Set when unblock could not reach the socket: the accept loop then ends without a connection.
+  std::atomic<bool> m_unblockFailed{false};
 };
 
 }  // namespace Zeplibhelper400

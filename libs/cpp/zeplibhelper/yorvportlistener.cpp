@@ -84,6 +84,7 @@ void YORVPortListener::unblock() {
   const CSISocket::Handle socket = CSISocket::socket(m_family);
   if (socket == CSISocket::INVALID_HANDLE) {
     STRACE(0, u"YORVPortListener::unblock: Fail to unblock due to socket creation failure\n");
+    m_unblockFailed = true;
     return;
   }
   if (ConnectAndClose(socket, m_family, HostOf(m_interface), m_port)) {
@@ -92,8 +93,9 @@ void YORVPortListener::unblock() {
   }
   const SWCharString loopback = m_family == CSISocket::FAMILY_IPV4 ? u"127.0.0.1" : u"::1";
   const CSISocket::Handle retry = CSISocket::socket(m_family);
-  if (retry == CSISocket::INVALID_HANDLE || !ConnectAndClose(retry, m_family, loopback, m_port))
-    ZEP_REPORT_ASSERTION("false", "YORVPortListener::unblock: Fail to unblock listening due to connect failure\n");
+  if (retry != CSISocket::INVALID_HANDLE && ConnectAndClose(retry, m_family, loopback, m_port)) return;
+  m_unblockFailed = true;
+  ZEP_REPORT_ASSERTION("false", "YORVPortListener::unblock: Fail to unblock listening due to connect failure\n");
 }
 
 void YORVPortListener::closeListeningSocket() {

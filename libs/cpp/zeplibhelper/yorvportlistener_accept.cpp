@@ -82,10 +82,12 @@ void YORVPortListener::run() {
 void YORVPortListener::acceptLoop(Connections& connections) {
   const auto stopped = [this] { return m_stopRequested.load(); };
   int32_t backoffMs = 0;  // 0 while accept succeeds
-  while (!stopped()) {
+  // A stop is seen at the accept of unblock's connection, so the loop never leaves while that
+  // connection is still on its way; it leaves without one only when unblock could not connect.
+  for (;;) {
     const CSISocket::Handle listening = m_socket.load();
     int32_t ready = listening == CSISocket::INVALID_HANDLE ? -1 : 0;
-    while (ready == 0 && !stopped()) ready = CSISocket::isReadable(listening, ACCEPT_WAIT_SECONDS);
+    while (ready == 0 && !m_unblockFailed) ready = CSISocket::isReadable(listening, ACCEPT_WAIT_SECONDS);
     if (ready != 1) {
       STRACE(0, u"YORVPortListener::run: We are stopped with no connection request on the socket or socket broken\n");
       return;
@@ -93,6 +95,7 @@ void YORVPortListener::acceptLoop(Connections& connections) {
     const CSISocket::Handle connection = CSISocket::accept(listening);
     if (connection == CSISocket::INVALID_HANDLE) {
       STRACE(0, u"YORVPortListener::run: Error in accept: %1\n", detail::SocketErrorText());
+      if (stopped()) return;
       if (backoffMs == 0) LogListenerEvent(RES_ACCEPT_FAILED);
       backoffMs = backoffMs == 0 ? ACCEPT_BACKOFF_FIRST_MS : std::min(2 * backoffMs, ACCEPT_BACKOFF_MAX_MS);
       sleep_with_stop_alarm(std::chrono::milliseconds(backoffMs));
