@@ -7,8 +7,9 @@
 // real manager's. getORB answers the ORB it was given; getUnmanagedService
 // answers the object set for the service name with setService (nil when none)
 // and counts the calls; every other slot does nothing and answers an empty
-// value (getManagedService throws: it has none). Derive from it and override
-// the slots a test needs.
+// value (getManagedService throws: it has none). The controller's forwards
+// answer "nothing known": no valid server, the spec's own name, no cluster
+// members, no CMS of the cluster. Derive from it and override what a test needs.
 //
 // ScopedServiceMgr stores a manager in ServiceMgrFactory for its scope.
 //
@@ -65,6 +66,19 @@ class TestServiceMgr : public Zeplibhelper400::ServiceMgr {
   void registerHandler(const String&, const Dunlib400::CSmartRefCountPtr<Zeplibhelper400::IServerHandler>&) override {}
   CORBA::ORB_ptr getORB() override { return CORBA::ORB::_duplicate(m_orb.in()); }
   const ServiceInfo* getServiceInfo() override { return &m_serviceInfo; }
+
+  void invalidateServer(const SpecPtr&, const String&) override {}
+  String validateServer(const SpecPtr& spec, const String&) override { return spec->getName(); }
+  bool hasValidServer(const SpecPtr&) override { return false; }
+  void redirectServer(SpecPtr&, const String&) override {}
+  bool getClusterMembers(const SpecPtr&, Dunlib400::SIArray<String>& names) override {
+    names.clear();
+    return false;
+  }
+  bool isClusterCMS(const SpecPtr&, const String&) override { return false; }
+  void manageCache() override {}
+  void ping(const String&, const SeqSessionIds&) override {}
+  void pingServers() override {}
 
  private:
   CORBA::ORB_var m_orb;

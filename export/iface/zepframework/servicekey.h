@@ -19,6 +19,10 @@
 
 namespace Zeplibhelper400 {
 
+class ManagedService;
+class ManagedSession;
+class ServerSpec;
+
 class ServiceKey {
  public:
   using String = Dunlib400::SWCharString;
@@ -26,11 +30,17 @@ class ServiceKey {
   // Note the order: the service id comes first here, fifth among the fields.
   ServiceKey(const String& serviceId, const String& serviceName, const String& serverName, const String& cms,
              const String& userUri, int32_t group, int32_t groupMode, const String& kind, const String& criteria);
+  // A session's key of a service: the id, the name, and the spec's server
+  // name, group, group mode, kind and criteria; CMS and URI empty.
+  ServiceKey(const String& serviceId, const String& serviceName, const ServerSpec& spec);
+  // That key of a managed service's own id, name and spec.
+  explicit ServiceKey(const ManagedService& service);
+  // The pool's key of a session object: its current CMS and URI, the rest empty.
+  explicit ServiceKey(const ManagedSession& session);
 
   bool operator<(const ServiceKey& other) const;
   bool operator==(const ServiceKey& other) const;
   bool operator!=(const ServiceKey& other) const { return !(*this == other); }
-
 
  private:
   // Negative, zero or positive as this key's fields, in the key order, are below, equal or above other's.

@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include <zepframework/managedservice.h>
+#include <zepframework/serverspec.h>
+
+#include "managedsession.h"
+
 namespace Zeplibhelper400 {
 
 namespace {
@@ -22,6 +27,15 @@ ServiceKey::ServiceKey(const String& serviceId, const String& serviceName, const
       m_groupMode(groupMode),
       m_kind(kind),
       m_criteria(criteria) {}
+
+ServiceKey::ServiceKey(const String& serviceId, const String& serviceName, const ServerSpec& spec)
+    : ServiceKey(serviceId, serviceName, spec.getName(), String(), String(), spec.getGroup(), spec.getGroupMode(),
+                 spec.getKind(), spec.getCriteria()) {}
+
+ServiceKey::ServiceKey(const ManagedService& service) : ServiceKey(service.getID(), service.getSvc(), *service.getSvr()) {}
+
+ServiceKey::ServiceKey(const ManagedSession& session)
+    : ServiceKey(String(), String(), String(), session.getCMS(), session.getURI(), 0, 0, String(), String()) {}
 
 int ServiceKey::compare(const ServiceKey& other) const {
   const std::pair<const String*, const String*> leading[] = {{&m_serviceId, &other.m_serviceId},

@@ -1,6 +1,7 @@
 #include "servicemgr.h"
 
 #include "lockwrappers.h"
+#include "managedsessions.h"
 
 namespace Zeplibhelper400 {
 
@@ -10,7 +11,7 @@ const detail::LockReports kLockReports{"ServiceMgr", u"lock(): this should never
 
 }  // namespace
 
-ServiceMgr::ServiceMgr() : m_lock(new MRWLock) {}
+ServiceMgr::ServiceMgr() : m_lock(new MRWLock), m_sessions(new ManagedSessions(this)) {}
 
 ServiceMgr::~ServiceMgr() = default;
 
@@ -22,6 +23,11 @@ void ServiceMgr::lock() {
 void ServiceMgr::lockModify() {
   Dunlib400::JTCAdoptCurrentThread adopted;
   detail::WriteLockOrThrow(*m_lock, kLockReports);
+}
+
+void ServiceMgr::pulse() {
+  Dunlib400::JTCAdoptCurrentThread adopted;
+  m_sessions->pulse();
 }
 
 void ServiceMgr::releaseLock() {

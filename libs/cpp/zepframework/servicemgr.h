@@ -21,6 +21,17 @@
 // Each adopts the calling thread. Use MRWLockHelper to pair them:
 //
 //   MRWLockHelper<ServiceMgr> held(this, MRWLockHelper<ServiceMgr>::READ);
+//
+// The server controller's operations that the sessions, the session pool and
+// the stub helpers use (abstract until the controller is built):
+//   invalidateServer   the spec's server failed (the URI is not used)
+//   validateServer     the name of a valid server for the spec; the spec stays
+//   hasValidServer     whether the cache holds a valid server for the spec
+//   redirectServer     moves the spec to another valid server of its kind
+//   getClusterMembers  the names of the valid CMSes of the spec's cluster
+//   isClusterCMS       whether a name (any of its aliases) is a CMS of the spec's cluster
+//   manageCache, ping, pingServers   the interval work of the session pool
+// pulse runs the session pool's interval work on the calling thread.
 
 #include <omniORB4/CORBA.h>
 
@@ -28,11 +39,14 @@
 #include <dunlib/jtcthread.h>
 #include <dunlib/simpleptr.h>
 #include <dunlib/swcharstring.h>
+#include <pingernames.h>
 #include <zepframework/iservicemgr.h>
 
 #include "mrwlock.h"
 
 namespace Zeplibhelper400 {
+
+class ManagedSessions;
 
 class ServiceMgr : public IServiceMgr {
  public:
@@ -45,6 +59,19 @@ class ServiceMgr : public IServiceMgr {
   void lockModify();
   void releaseLock();
 
+  virtual void invalidateServer(const ServerSpec::Ptr& spec, const String& userURI) = 0;
+  virtual String validateServer(const ServerSpec::Ptr& spec, const String& userURI) = 0;
+  virtual bool hasValidServer(const ServerSpec::Ptr& spec) = 0;
+  virtual void redirectServer(ServerSpec::Ptr& spec, const String& userURI) = 0;
+  virtual bool getClusterMembers(const ServerSpec::Ptr& spec, Dunlib400::SIArray<String>& names) = 0;
+  virtual bool isClusterCMS(const ServerSpec::Ptr& spec, const String& name) = 0;
+  virtual void manageCache() = 0;
+  virtual void ping(const String& cms, const SeqSessionIds& sessionIds) = 0;
+  virtual void pingServers() = 0;
+
+  void pulse();
+  ManagedSessions& sessions() { return *m_sessions; }
+
  protected:
   ~ServiceMgr() override;
 
@@ -55,6 +82,8 @@ class ServiceMgr : public IServiceMgr {
   NameCache m_serviceNames;
   NameCache m_adminNames;
   Dunlib400::SISimplePtr<MRWLock> m_lock;
+  // Created by the constructor; its destructor expires every session.
+  Dunlib400::CSmartRefCountPtr<ManagedSessions> m_sessions;
 };
 
 }  // namespace Zeplibhelper400
