@@ -8,6 +8,11 @@
 // starts near 0 and wraps after about 24.8 days. Compare ticks by their
 // difference, not by value, where a process may live that long.
 //
+// GetCoarseTime is the same count read from the system's coarse clock
+// (a few ms of resolution, a fraction of the cost): for work that runs on
+// every call and only asks whether seconds have passed. Compare its ticks
+// only with its own.
+//
 // Tests set the tick instead of waiting: SetTickCountForTesting fixes the
 // value every caller sees until ResetTickCountForTesting.
 
@@ -20,6 +25,7 @@ class STime {
   constexpr explicit STime(int32_t totalMilliseconds) noexcept : ms_(totalMilliseconds) {}
 
   static STime GetCurrentTime();
+  static STime GetCoarseTime();
   constexpr int32_t GetTotalMilliseconds() const noexcept { return ms_; }
 
   static void SetTickCountForTesting(int32_t milliseconds);

@@ -12,19 +12,22 @@ TEST(STime, TestHookFixesTheTick) {
     STime::SetTickCountForTesting(tick);
     EXPECT_EQ(STime::GetCurrentTime().GetTotalMilliseconds(), tick);
     EXPECT_EQ(STime::GetCurrentTime().GetTotalMilliseconds(), tick);
+    EXPECT_EQ(STime::GetCoarseTime().GetTotalMilliseconds(), tick);
   }
   STime::ResetTickCountForTesting();
 }
 
 TEST(STime, ClockCountsFromProcessStartAndNeverGoesBack) {
   STime::ResetTickCountForTesting();
-  const int32_t first = STime::GetCurrentTime().GetTotalMilliseconds();
-  EXPECT_GE(first, 0);
-  int32_t previous = first;
-  for (int i = 0; i < 1000; ++i) {
-    const int32_t now = STime::GetCurrentTime().GetTotalMilliseconds();
-    ASSERT_GE(now, previous);
-    previous = now;
+  for (STime (*clock)() : {&STime::GetCurrentTime, &STime::GetCoarseTime}) {
+    const int32_t first = clock().GetTotalMilliseconds();
+    EXPECT_GE(first, 0);
+    int32_t previous = first;
+    for (int i = 0; i < 1000; ++i) {
+      const int32_t now = clock().GetTotalMilliseconds();
+      ASSERT_GE(now, previous);
+      previous = now;
+    }
+    EXPECT_LT(previous - first, 60000);
   }
-  EXPECT_LT(previous - first, 60000);
 }

@@ -27,7 +27,7 @@ const detail::LockReports kLockReports{kSource, u"lock(): should never happen, d
 
 using Lock = MRWLockHelper<ManagedSessions>;
 
-int32_t Now() { return Dunlib400::STime::GetCurrentTime().GetTotalMilliseconds(); }
+int32_t Now() { return Dunlib400::STime::GetCoarseTime().GetTotalMilliseconds(); }
 
 // Clears the thread's redirected flag on every way out of a request.
 class RedirectionScope {

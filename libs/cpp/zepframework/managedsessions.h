@@ -8,7 +8,7 @@
 // pulse is the client side's only interval work and runs on every proxied
 // call: a keep-alive ping of the live sessions per CMS every PING_INTERVAL,
 // the handlers' cache management every CACHEMGR_INTERVAL and their server
-// pings every PINGSERVERS_INTERVAL (ms of STime, compared by unsigned
+// pings every PINGSERVERS_INTERVAL (ms of STime::GetCoarseTime, compared by unsigned
 // difference so that the tick's wrap changes nothing). A due pass moves its
 // stamp before it runs, so one thread per interval starts it; with nothing
 // due pulse reads three atomics and takes no lock.

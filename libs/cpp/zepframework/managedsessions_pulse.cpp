@@ -36,7 +36,7 @@ bool TakeDuePass(std::atomic<int32_t>& stamp, int32_t now, int32_t interval) {
 }  // namespace
 
 void ManagedSessions::pulse() {
-  const int32_t now = Dunlib400::STime::GetCurrentTime().GetTotalMilliseconds();
+  const int32_t now = Dunlib400::STime::GetCoarseTime().GetTotalMilliseconds();
   const bool cacheDue = TakeDuePass(m_cacheStamp, now, CACHEMGR_INTERVAL);
   const bool pingDue = TakeDuePass(m_pingStamp, now, PING_INTERVAL);
   const bool serverPingDue = TakeDuePass(m_serverPingStamp, now, PINGSERVERS_INTERVAL);
