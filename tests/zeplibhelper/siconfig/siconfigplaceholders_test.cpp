@@ -4,17 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include <dunlib/logcapture.h>
 #include <zeplibhelper/siconfigplaceholders.h>
 
 #include "configbags.h"
+#include "configrandom.h"
 
 namespace {
 
 using configtest::ConfigReports;
+using configtest::Random;
 using Dunlib400::SLogCapture;
 using Dunlib400::SWCharString;
 using Zeplibhelper400::SIConfigHelper::DeNormalizeFilePath;
@@ -93,24 +94,6 @@ TEST(SIConfigPlaceholders, InsertReadsBack) {
   }
 }
 
-// Texts, paths and names over a small alphabet, so that paths overlap, hold
-// "%" and repeat; names may be empty or hold "%".
-class RandomText {
- public:
-  explicit RandomText(unsigned seed) : m_rng(seed) {}
-  int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
-  SWCharString Text(const char16_t* alphabet, int minLength, int maxLength) {
-    const std::u16string letters(alphabet);
-    std::u16string text;
-    for (int n = Int(minLength, maxLength); n > 0; --n)
-      text += letters[static_cast<std::size_t>(Int(0, static_cast<int>(letters.size()) - 1))];
-    return SWCharString(std::move(text));
-  }
-
- private:
-  std::mt19937 m_rng;
-};
-
 // The inverted map as the configurable factory makes it: in name order,
 // path -> name, the later name winning.
 PlaceholderMap Inverted(const PlaceholderMap& map) {
@@ -121,7 +104,8 @@ PlaceholderMap Inverted(const PlaceholderMap& map) {
 
 TEST(SIConfigPlaceholders, RandomInsertThenReplaceGivesTheTextBack) {
   for (unsigned seed = 1; seed <= 3000; ++seed) {
-    RandomText random(seed);
+    Random random(seed);
+    // Paths overlap, hold "%" and repeat; names may be empty or hold "%".
     PlaceholderMap map;
     for (int n = random.Int(1, 4); n > 0; --n) map[random.Text(u"AB%", 0, 2)] = random.Text(u"ab/%\\", 0, 4);
     SWCharString text;
@@ -140,7 +124,7 @@ TEST(SIConfigPlaceholders, SeparatorFormsReverseEachOther) {
   EXPECT_EQ(Narrow(NormalizeFilePath(u"C:\\App\\bin/x")), "C:/App/bin/x");
   EXPECT_EQ(Narrow(DeNormalizeFilePath(u"/opt/app\\x")), "\\opt\\app\\x");
   for (unsigned seed = 1; seed <= 500; ++seed) {
-    RandomText random(seed);
+    Random random(seed);
     const SWCharString noSlash = random.Text(u"a%\\:", 0, 8);
     const SWCharString noBackslash = random.Text(u"a%/:", 0, 8);
     ASSERT_EQ(Narrow(DeNormalizeFilePath(NormalizeFilePath(noSlash))), Narrow(noSlash)) << "seed " << seed;

@@ -2,12 +2,10 @@
 
 #include <zeplibhelper/sicbparamset.h>
 
-#include <map>
-
 #include <zeplibhelper/sicbparam.h>
 
+#include "builderwrite.h"
 #include "paramlookup.h"
-#include "siconfiglayout.h"
 
 namespace Zeplibhelper400 {
 
@@ -15,20 +13,7 @@ using Dunlib400::SWCharString;
 namespace layout = detail::siconfig;
 
 namespace {
-
 using Lock = Dunlib400::JTCSynchronized<Dunlib400::JTCRecursiveMutex>;
-
-// The elements 1 .. SI_TOTAL of a set bag by SI_NAME, the first of a name.
-std::map<SWCharString, int32_t> ElementsByName(const CWireObject& setBag, const layout::NumberedList& list) {
-  std::map<SWCharString, int32_t> elements;
-  for (const layout::ListElement& element : list.elements) {
-    layout::ConstBagPtr param = layout::NestedBag(setBag, element.id);
-    std::optional<SWCharString> name = param ? layout::ReadText(*param, layout::kName) : std::nullopt;
-    if (name) elements.emplace(*name, element.id);
-  }
-  return elements;
-}
-
 }  // namespace
 
 SICBParamSet::SICBParamSet(const SWCharString& name, SIConfigHelper::EdgeType edgeType)
@@ -83,19 +68,8 @@ SICBParamSetParam& SICBParamSet::setParamSetParam(const SWCharString& name) {
 
 bool SICBParamSet::toPropertyBag(CWireObject& setBag) const {
   Lock lock(m_monitor);
-  const layout::NumberedList existing = layout::ReadNumberedList(setBag);
-  const std::map<SWCharString, int32_t> byName = ElementsByName(setBag, existing);
-  int64_t count = existing.count;
-  for (const Dunlib400::CSmartRefCountPtr<SICBParam>& param : m_params) {
-    layout::BagPtr element;
-    if (auto known = byName.find(param->getName()); known != byName.end()) {
-      element = layout::WritableBag(setBag, known->second);
-    } else if (std::optional<int32_t> id = layout::ElementId(++count)) {
-      element = layout::FreshBag(setBag, *id);
-    }
-    if (!element || !param->addToPropertyBag(*element)) return false;
-  }
-  return layout::WriteLong(setBag, layout::kTotal, static_cast<int32_t>(count));
+  return layout::MergeParams(setBag, m_params,
+                             [](const SICBParam& param, CWireObject& element) { return param.addToPropertyBag(element); });
 }
 
 }  // namespace Zeplibhelper400

@@ -2,7 +2,7 @@
 
 #include <zeplibhelper/siconfigbuilder.h>
 
-#include "siconfiglayout.h"
+#include "builderwrite.h"
 
 namespace Zeplibhelper400 {
 
@@ -33,25 +33,10 @@ unsigned SIConfigBuilder::numParamSets() const {
 }
 
 bool SIConfigBuilder::toPropertyBag(CWireObject& edges) const {
-  SIConfigBuilderHelper::IdToNameMap idToName;
-  SIConfigBuilderHelper::NameToIdMap nameToId;
-  if (m_edgeType == SIConfigHelper::SERVICE_EDGE)
-    m_helper.getParentServiceNameAndIdMaps(idToName, nameToId);
-  else if (m_edgeType == SIConfigHelper::CONTAINER_EDGE)
-    m_helper.getParentContainerNameAndIdMaps(idToName, nameToId);
-
+  const SIConfigBuilderHelper::NameToIdMap nameToId = layout::SideNameToIdMap(m_helper, m_edgeType);
   Lock lock(m_monitor);
-  int64_t count = 0;
-  for (const CSmartRefCountPtr<SICBParamSet>& set : m_sets) {
-    auto known = nameToId.find(set->getName());
-    if (known == nameToId.end()) continue;
-    std::optional<int32_t> elementId = layout::ElementId(++count);
-    layout::BagPtr edge = elementId ? layout::WritableBag(edges, *elementId) : layout::BagPtr();
-    if (!edge || !layout::WriteLong(*edge, layout::kId, known->second)) return false;
-    layout::BagPtr config = layout::WritableBag(*edge, layout::kConfig);
-    if (!config || !set->toPropertyBag(*config)) return false;
-  }
-  return layout::WriteLong(edges, layout::kTotal, static_cast<int32_t>(count));
+  return layout::WriteEdgeArray(edges, m_sets, nameToId, layout::kConfig, layout::UnknownSet::Skip,
+                                [](const SICBParamSet& set, CWireObject& bag) { return set.toPropertyBag(bag); });
 }
 
 }  // namespace Zeplibhelper400

@@ -218,10 +218,15 @@ BagPtr WritableBag(CWireObject& bag, int32_t id) {
   return NestedForWrite(bag, id);
 }
 
-BagPtr FreshBag(CWireObject& bag, int32_t id) {
+bool RemoveProperty(CWireObject& bag, int32_t id) {
   CWireObject::ConstHolderPtr holder = Holder(bag, id);
-  if (holder && (holder->getFlag() & kReadOnlyFlag) != 0) return {};
+  if (holder && (holder->getFlag() & kReadOnlyFlag) != 0) return false;
   bag.RemovePropW(id);
+  return true;
+}
+
+BagPtr FreshBag(CWireObject& bag, int32_t id) {
+  if (!RemoveProperty(bag, id)) return {};
   return NestedForWrite(bag, id);
 }
 

@@ -146,6 +146,8 @@ bool WriteString(CWireObject& bag, int32_t id, const Dunlib400::SWCharString& va
 // The nested bag under id ready for change (an existing bag is kept, a
 // property of another kind replaced by an empty bag); null when refused.
 BagPtr WritableBag(CWireObject& bag, int32_t id);
+// Removes the property under id, if any; false when it is read-only.
+bool RemoveProperty(CWireObject& bag, int32_t id);
 // A new empty nested bag under id, in place of what was there.
 BagPtr FreshBag(CWireObject& bag, int32_t id);
 
