@@ -2,7 +2,8 @@
 #define TESTS_ZEPLIBHELPER_SICONFIG_ACTUALFIELDS_H
 
 // What an actual set publishes, read back: the set written into a new bag
-// and read by SICARParamSet, one parameter's fields as a comparable value.
+// and read by SICARParamSet, one parameter's fields as a comparable value;
+// a set bag read as a desired set.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <zeplibhelper/sicabparamset.h>
 #include <zeplibhelper/sicarparam.h>
 #include <zeplibhelper/sicarparamset.h>
+#include <zeplibhelper/sicrparamset.h>
 
 #include "configbags.h"
 
@@ -57,9 +59,14 @@ inline BagPtr Published(const Zeplibhelper400::SICABParamSet& set) {
   return bag;
 }
 
+// A set bag read as an actual (last good) set, or as a desired set.
 inline CSmartRefCountPtr<Zeplibhelper400::SICARParamSet> ReadBack(const BagPtr& setBag) {
   return CSmartRefCountPtr<Zeplibhelper400::SICARParamSet>(
       new Zeplibhelper400::SICARParamSet(setBag, u"set", Zeplibhelper400::SIConfigHelper::NESTED_SET));
+}
+inline CSmartRefCountPtr<Zeplibhelper400::SICRParamSet> DesiredSet(const BagPtr& setBag) {
+  return CSmartRefCountPtr<Zeplibhelper400::SICRParamSet>(
+      new Zeplibhelper400::SICRParamSet(setBag, u"set", Zeplibhelper400::SIConfigHelper::NESTED_SET));
 }
 
 template <class T>

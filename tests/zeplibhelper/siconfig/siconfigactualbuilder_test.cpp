@@ -28,7 +28,6 @@ using Zeplibhelper400::SIConfigActualReader;
 using Zeplibhelper400::SICIncompatibleTypeException;
 using Zeplibhelper400::SICNotFoundException;
 using Zeplibhelper400::SICRParam;
-using Zeplibhelper400::SICRParamSet;
 using Zeplibhelper400::StackSIConfigActualBuilder;
 namespace SIConfigHelper = Zeplibhelper400::SIConfigHelper;
 
@@ -201,13 +200,12 @@ TEST(SICABParamSet, RestartRuleKeepsAValueThatNeedsARestart) {
 }
 
 TEST(SICABParamSet, CopiesFromTheDesiredSet) {
-  CSmartRefCountPtr<SICRParamSet> desired(new SICRParamSet(
+  auto desired = DesiredSet(
       MakeList({MakeBag({{layout::kName, u"l"}, {layout::kValue, 3}}),
                 MakeBag({{layout::kName, u"s"}, {layout::kValue, u"a"}}),
                 MakeBag({{layout::kName, u"d"}, {layout::kDefaultValue, 2.5}}),
                 MakeBag({{layout::kName, u"set"}, {layout::kValue, MakeList({})}}),
-                MakeBag({{layout::kName, u"u"}})}),
-      u"set", SIConfigHelper::NESTED_SET));
+                MakeBag({{layout::kName, u"u"}})}));
   NestedSet set(u"set", SIConfigHelper::NESTED_SET);
   set.setLongParam(u"l", 1).setNeedsRestartToChange(true);  // the restart rule does not apply here
   set.setParam(desired->getParam(u"l"), false, false, 5);
