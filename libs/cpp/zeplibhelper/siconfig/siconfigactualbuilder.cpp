@@ -3,10 +3,10 @@
 #include <zeplibhelper/siconfigactualbuilder.h>
 
 #include "builderwrite.h"
+#include "paramlookup.h"
 
 namespace Zeplibhelper400 {
 
-using Dunlib400::CSmartRefCountPtr;
 using Dunlib400::SWCharString;
 namespace layout = detail::siconfig;
 
@@ -21,10 +21,7 @@ SIConfigActualBuilder::~SIConfigActualBuilder() = default;
 
 SICABParamSet& SIConfigActualBuilder::setParamSet(const SWCharString& name) {
   Lock lock(m_monitor);
-  for (const CSmartRefCountPtr<SICABParamSet>& set : m_sets)
-    if (set->getName() == name) return *set;
-  m_sets.push_back(CSmartRefCountPtr<SICABParamSet>(new SICABParamSet(name, m_edgeType)));
-  return *m_sets.back();
+  return layout::FindOrCreateSet(m_sets, name, [&] { return new SICABParamSet(name, m_edgeType); });
 }
 
 unsigned SIConfigActualBuilder::numParamSets() const {

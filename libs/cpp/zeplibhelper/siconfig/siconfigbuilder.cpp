@@ -3,10 +3,10 @@
 #include <zeplibhelper/siconfigbuilder.h>
 
 #include "builderwrite.h"
+#include "paramlookup.h"
 
 namespace Zeplibhelper400 {
 
-using Dunlib400::CSmartRefCountPtr;
 using Dunlib400::SWCharString;
 namespace layout = detail::siconfig;
 
@@ -21,10 +21,7 @@ SIConfigBuilder::~SIConfigBuilder() = default;
 
 SICBParamSet& SIConfigBuilder::newParamSet(const SWCharString& name) {
   Lock lock(m_monitor);
-  for (const CSmartRefCountPtr<SICBParamSet>& set : m_sets)
-    if (set->getName() == name) return *set;
-  m_sets.push_back(CSmartRefCountPtr<SICBParamSet>(new SICBParamSet(name, m_edgeType)));
-  return *m_sets.back();
+  return layout::FindOrCreateSet(m_sets, name, [&] { return new SICBParamSet(name, m_edgeType); });
 }
 
 unsigned SIConfigBuilder::numParamSets() const {
