@@ -69,13 +69,11 @@ class SICABParamSet : public Dunlib400::CRefCount {
   SICABLongParam& setLongParam(const Dunlib400::SWCharString& name);
   SICABLongParam& setLongParam(const Dunlib400::SWCharString& name, int32_t value);
   SICABLongParam& setLongParam(const Dunlib400::SWCharString& name, int32_t badValue, int32_t errorId);
-  SICABLongParam& setLongParam(const Dunlib400::SWCharString& name, int32_t value, int32_t badValue,
-                               int32_t errorId);
+  SICABLongParam& setLongParam(const Dunlib400::SWCharString& name, int32_t value, int32_t badValue, int32_t errorId);
   SICABDoubleParam& setDoubleParam(const Dunlib400::SWCharString& name);
   SICABDoubleParam& setDoubleParam(const Dunlib400::SWCharString& name, double value);
   SICABDoubleParam& setDoubleParam(const Dunlib400::SWCharString& name, double badValue, int32_t errorId);
-  SICABDoubleParam& setDoubleParam(const Dunlib400::SWCharString& name, double value, double badValue,
-                                   int32_t errorId);
+  SICABDoubleParam& setDoubleParam(const Dunlib400::SWCharString& name, double value, double badValue, int32_t errorId);
   SICABStringParam& setStringParam(const Dunlib400::SWCharString& name);
   SICABStringParam& setStringParam(const Dunlib400::SWCharString& name, const Dunlib400::SWCharString& value);
   SICABStringParam& setStringParam(const Dunlib400::SWCharString& name, const Dunlib400::SWCharString& badValue,

@@ -68,8 +68,8 @@ bool GetParam(Dunlib400::SWCharString name, const SIConfigParamSetUnion& params,
               double& value);
 
 bool GetPathParam(Dunlib400::SWCharString name, const SIConfigParamSetUnion& params, SICABParamSet& actual,
-                  const PlaceholderMap& placeholders, StringValidator validator, bool requiresRestart,
-                  void* context, Dunlib400::SWCharString& value);
+                  const PlaceholderMap& placeholders, StringValidator validator, bool requiresRestart, void* context,
+                  Dunlib400::SWCharString& value);
 bool GetPathParam(Dunlib400::SWCharString name, const SIConfigParamSetUnion& params, SICABParamSet& actual,
                   const PlaceholderMap& placeholders, StringValidator validator, bool requiresRestart,
                   const Dunlib400::SWCharString& defaultValue, void* context, Dunlib400::SWCharString& value);

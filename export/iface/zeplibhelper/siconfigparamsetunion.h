@@ -75,8 +75,7 @@ class SIConfigParamSetUnion {
   Dunlib400::CSmartRefCountPtr<SICRParam> getParamDesired(const Dunlib400::SWCharString& name) const;
   Dunlib400::CSmartRefCountPtr<SICARParam> getParamLastGood(const Dunlib400::SWCharString& name) const;
   Dunlib400::CSmartRefCountPtr<SICRParamSet> getParamDesiredParamSetValue(const Dunlib400::SWCharString& name) const;
-  Dunlib400::CSmartRefCountPtr<SICARParamSet> getParamLastGoodParamSetValue(
-      const Dunlib400::SWCharString& name) const;
+  Dunlib400::CSmartRefCountPtr<SICARParamSet> getParamLastGoodParamSetValue(const Dunlib400::SWCharString& name) const;
 
   bool paramHasDesiredValue(const Dunlib400::SWCharString& name) const;
   bool paramHasLastGoodValue(const Dunlib400::SWCharString& name) const;

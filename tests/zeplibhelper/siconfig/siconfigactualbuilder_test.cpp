@@ -24,9 +24,9 @@ using Zeplibhelper400::SICABParam;
 using Zeplibhelper400::SICABParamSet;
 using Zeplibhelper400::SICABParamSetParam;
 using Zeplibhelper400::SICARParam;
-using Zeplibhelper400::SIConfigActualReader;
 using Zeplibhelper400::SICIncompatibleTypeException;
 using Zeplibhelper400::SICNotFoundException;
+using Zeplibhelper400::SIConfigActualReader;
 using Zeplibhelper400::SICRParam;
 using Zeplibhelper400::StackSIConfigActualBuilder;
 namespace SIConfigHelper = Zeplibhelper400::SIConfigHelper;
@@ -38,19 +38,25 @@ struct LongKind {
   using T = int32_t;
   static constexpr T v[4] = {1, -2, 3, 2147483647};
   template <class... A>
-  static auto& Set(SICABParamSet& s, const A&... a) { return s.setLongParam(a...); }
+  static auto& Set(SICABParamSet& s, const A&... a) {
+    return s.setLongParam(a...);
+  }
 };
 struct DoubleKind {
   using T = double;
   static constexpr T v[4] = {0.5, -1e300, 3.25, 4.0};
   template <class... A>
-  static auto& Set(SICABParamSet& s, const A&... a) { return s.setDoubleParam(a...); }
+  static auto& Set(SICABParamSet& s, const A&... a) {
+    return s.setDoubleParam(a...);
+  }
 };
 struct StringKind {
   using T = SWCharString;
   static inline const T v[4] = {u"one", u"", u"th\u00e9 3", u"%ROOT%/4"};
   template <class... A>
-  static auto& Set(SICABParamSet& s, const A&... a) { return s.setStringParam(a...); }
+  static auto& Set(SICABParamSet& s, const A&... a) {
+    return s.setStringParam(a...);
+  }
 };
 
 template <class K>
@@ -143,9 +149,12 @@ TEST(SICABParam, ErrorIdZeroClearsAnEarlierErrorBag) {
 // error only, "s" a set, "u" of a kind the family does not model.
 BagPtr LastGoodSet() {
   return MakeList({
-      MakeBag({{layout::kName, u"v"}, {layout::kValue, 4}, {layout::kRequiresRestart, true},
+      MakeBag({{layout::kName, u"v"},
+               {layout::kValue, 4},
+               {layout::kRequiresRestart, true},
                {layout::kErrorDescription, MakeBag({{layout::kBadValue, 6}, {layout::kErrorId, 2}})}}),
-      MakeBag({{layout::kName, u"e"}, {layout::kRequiresRestart, false},
+      MakeBag({{layout::kName, u"e"},
+               {layout::kRequiresRestart, false},
                {layout::kErrorDescription, MakeBag({{layout::kBadValue, u"x"}, {layout::kErrorId, 3}})}}),
       MakeBag({{layout::kName, u"s"}, {layout::kValue, MakeList({})}}),
       MakeBag({{layout::kName, u"u"}, {layout::kValue, true}}),
@@ -162,8 +171,9 @@ TEST(SICABParamSet, CopiesFromTheLastGoodSet) {
   EXPECT_THROW(set.setParam(lastGood->getParam(u"s")), SICIncompatibleTypeException);
   EXPECT_THROW(set.setParam(lastGood->getParam(u"u")), SICIncompatibleTypeException);
   set.setDoubleParam(u"d");
-  EXPECT_THROW(set.setParam(ReadBack(MakeList({MakeBag({{layout::kName, u"d"}, {layout::kValue, 1}})}))->getParam(u"d")),
-               SICIncompatibleTypeException);
+  EXPECT_THROW(
+      set.setParam(ReadBack(MakeList({MakeBag({{layout::kName, u"d"}, {layout::kValue, 1}})}))->getParam(u"d")),
+      SICIncompatibleTypeException);
 
   auto published = ReadBack(Published(set));
   EXPECT_EQ(FieldsOf<int32_t>(*published, u"v"), (Fields<int32_t>{4, 6, 2, true}));
@@ -171,8 +181,8 @@ TEST(SICABParamSet, CopiesFromTheLastGoodSet) {
 }
 
 TEST(SICABParamSet, RestartRuleKeepsAValueThatNeedsARestart) {
-  auto lastGood = ReadBack(
-      MakeList({MakeBag({{layout::kName, u"p"}, {layout::kValue, 9}, {layout::kRequiresRestart, false}})}));
+  auto lastGood =
+      ReadBack(MakeList({MakeBag({{layout::kName, u"p"}, {layout::kValue, 9}, {layout::kRequiresRestart, false}})}));
   struct Case {
     const char* existing;
     bool hasValue, restart;
@@ -194,18 +204,17 @@ TEST(SICABParamSet, RestartRuleKeepsAValueThatNeedsARestart) {
     EXPECT_EQ(PublishedFields<int32_t>(set, u"p"), c.expected);
     bool warned = false;
     for (const auto& trace : capture.Traces())
-      warned |= trace.level == 0 && trace.text.find(u"previously set parameter p, which is marked") != SWCharString::npos;
+      warned |=
+          trace.level == 0 && trace.text.find(u"previously set parameter p, which is marked") != SWCharString::npos;
     EXPECT_EQ(warned, c.warned);
   }
 }
 
 TEST(SICABParamSet, CopiesFromTheDesiredSet) {
-  auto desired = DesiredSet(
-      MakeList({MakeBag({{layout::kName, u"l"}, {layout::kValue, 3}}),
-                MakeBag({{layout::kName, u"s"}, {layout::kValue, u"a"}}),
-                MakeBag({{layout::kName, u"d"}, {layout::kDefaultValue, 2.5}}),
-                MakeBag({{layout::kName, u"set"}, {layout::kValue, MakeList({})}}),
-                MakeBag({{layout::kName, u"u"}})}));
+  auto desired = DesiredSet(MakeList(
+      {MakeBag({{layout::kName, u"l"}, {layout::kValue, 3}}), MakeBag({{layout::kName, u"s"}, {layout::kValue, u"a"}}),
+       MakeBag({{layout::kName, u"d"}, {layout::kDefaultValue, 2.5}}),
+       MakeBag({{layout::kName, u"set"}, {layout::kValue, MakeList({})}}), MakeBag({{layout::kName, u"u"}})}));
   NestedSet set(u"set", SIConfigHelper::NESTED_SET);
   set.setLongParam(u"l", 1).setNeedsRestartToChange(true);  // the restart rule does not apply here
   set.setParam(desired->getParam(u"l"), false, false, 5);
@@ -244,9 +253,10 @@ TEST_F(SIConfigActualBuilderTest, WritesTheSidesSetsInOrder) {
   EXPECT_EQ(builder.numParamSets(), 2u);
   BagPtr edges(new CWireObject());
   ASSERT_TRUE(builder.toPropertyBag(*edges));
-  EXPECT_EQ(Describe(*edges),
-            "SI_TOTAL=2 1={SI_ID=78 SI_CONFIG_ACTUAL={SI_TOTAL=1 1={SI_NAME='n' SI_VALUE=2 SI_REQUIRES_RESTART=false}}} "
-            "2={SI_ID=77 SI_CONFIG_ACTUAL={SI_TOTAL=1 1={SI_NAME='s' SI_VALUE='x' SI_REQUIRES_RESTART=false}}}");
+  EXPECT_EQ(
+      Describe(*edges),
+      "SI_TOTAL=2 1={SI_ID=78 SI_CONFIG_ACTUAL={SI_TOTAL=1 1={SI_NAME='n' SI_VALUE=2 SI_REQUIRES_RESTART=false}}} "
+      "2={SI_ID=77 SI_CONFIG_ACTUAL={SI_TOTAL=1 1={SI_NAME='s' SI_VALUE='x' SI_REQUIRES_RESTART=false}}}");
   EXPECT_EQ(FieldsOf<int32_t>(*ServiceSet(edges, 78), u"n"), (Fields<int32_t>{2, {}, 0, false}));
 
   StackSIConfigActualBuilder container(maps, SIConfigHelper::CONTAINER_EDGE);

@@ -64,10 +64,18 @@ std::vector<Param> RandomSet(Random& r, int depth) {
   for (int n = r.Int(0, 5); n > 0; --n) {
     Param p{r.Text(1) + u"#" + ZepTest::Wide(std::to_string(n)), {}};  // unique in the set
     switch (r.Int(0, depth > 0 ? 3 : 2)) {
-      case 0: p.data = RandomFields<int32_t>(r); break;
-      case 1: p.data = RandomFields<double>(r); break;
-      case 2: p.data = RandomFields<SWCharString>(r); break;
-      default: p.data = RandomSet(r, depth - 1); break;
+      case 0:
+        p.data = RandomFields<int32_t>(r);
+        break;
+      case 1:
+        p.data = RandomFields<double>(r);
+        break;
+      case 2:
+        p.data = RandomFields<SWCharString>(r);
+        break;
+      default:
+        p.data = RandomSet(r, depth - 1);
+        break;
     }
     params.push_back(std::move(p));
   }
@@ -94,13 +102,16 @@ void Fill(Random& r, SICABParamSet& set, std::vector<Param>& params) {
   for (Param& p : params) {
     switch (p.data.index()) {
       case 0:
-        p.built = &Fill(r, p.name, std::get<0>(p.data), [&](auto&&... a) -> auto& { return set.setLongParam(a...); });
+        p.built = &Fill(
+            r, p.name, std::get<0>(p.data), [&](auto&&... a) -> auto& { return set.setLongParam(a...); });
         break;
       case 1:
-        p.built = &Fill(r, p.name, std::get<1>(p.data), [&](auto&&... a) -> auto& { return set.setDoubleParam(a...); });
+        p.built = &Fill(
+            r, p.name, std::get<1>(p.data), [&](auto&&... a) -> auto& { return set.setDoubleParam(a...); });
         break;
       case 2:
-        p.built = &Fill(r, p.name, std::get<2>(p.data), [&](auto&&... a) -> auto& { return set.setStringParam(a...); });
+        p.built = &Fill(
+            r, p.name, std::get<2>(p.data), [&](auto&&... a) -> auto& { return set.setStringParam(a...); });
         break;
       default: {
         auto& nested = set.setParamSetParam(p.name);
@@ -130,10 +141,18 @@ void Change(Random& r, Fields<T>& f, Typed& param) {
 void Change(Random& r, std::vector<Param>& params) {
   for (Param& p : params) {
     switch (p.data.index()) {
-      case 0: Change(r, std::get<0>(p.data), *p.built->getLong()); break;
-      case 1: Change(r, std::get<1>(p.data), *p.built->getDouble()); break;
-      case 2: Change(r, std::get<2>(p.data), *p.built->getString()); break;
-      default: Change(r, std::get<3>(p.data)); break;
+      case 0:
+        Change(r, std::get<0>(p.data), *p.built->getLong());
+        break;
+      case 1:
+        Change(r, std::get<1>(p.data), *p.built->getDouble());
+        break;
+      case 2:
+        Change(r, std::get<2>(p.data), *p.built->getString());
+        break;
+      default:
+        Change(r, std::get<3>(p.data));
+        break;
     }
   }
 }
@@ -156,9 +175,15 @@ void Check(const SICARParamSet& set, const std::vector<Param>& params) {
   for (const Param& p : params) {
     SCOPED_TRACE(ZepTest::Narrow(p.name));
     switch (p.data.index()) {
-      case 0: CheckFields(set, p.name, std::get<0>(p.data)); break;
-      case 1: CheckFields(set, p.name, std::get<1>(p.data)); break;
-      case 2: CheckFields(set, p.name, std::get<2>(p.data)); break;
+      case 0:
+        CheckFields(set, p.name, std::get<0>(p.data));
+        break;
+      case 1:
+        CheckFields(set, p.name, std::get<1>(p.data));
+        break;
+      case 2:
+        CheckFields(set, p.name, std::get<2>(p.data));
+        break;
       default: {
         auto nested = set.getParam(p.name);
         ASSERT_TRUE(nested && nested->isParamSet());

@@ -59,10 +59,18 @@ std::optional<Value> ReadAs(const SIConfigParamSetUnion& u, Read read, const SWC
   T value{};
   bool found = false;
   switch (read) {
-    case Read::Union: found = u.getParamValue(name, value); break;
-    case Read::Desired: found = u.getParamDesiredValue(name, value); break;
-    case Read::LastGood: found = u.getParamLastGoodValue(name, value); break;
-    case Read::Default: found = u.getParamDefaultValue(name, value); break;
+    case Read::Union:
+      found = u.getParamValue(name, value);
+      break;
+    case Read::Desired:
+      found = u.getParamDesiredValue(name, value);
+      break;
+    case Read::LastGood:
+      found = u.getParamLastGoodValue(name, value);
+      break;
+    case Read::Default:
+      found = u.getParamDefaultValue(name, value);
+      break;
   }
   return found ? std::optional<Value>(value) : std::nullopt;
 }
@@ -93,7 +101,7 @@ TEST(SIConfigParamSetUnion, ReadsAsTheirKindFromTheirSide) {
   const SIConfigParamSetUnion u = TableUnion();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::optional<Value> got = c.kind == 0 ? ReadAs<int32_t>(u, c.read, c.name)
+    std::optional<Value> got = c.kind == 0   ? ReadAs<int32_t>(u, c.read, c.name)
                                : c.kind == 1 ? ReadAs<double>(u, c.read, c.name)
                                              : ReadAs<SWCharString>(u, c.read, c.name);
     EXPECT_TRUE(got == c.expected);
@@ -139,11 +147,13 @@ TEST(SIConfigParamSetUnion, SidesDifferUnlessBothHoldOneValue) {
 TEST(SIConfigParamSetUnion, BuildsFromEitherSideRecursingIntoSets) {
   const BagPtr desired = MakeList({Param(u"a", {layout::kValue, 1}), Param(u"b", {layout::kValue, u"x"}),
                                    Param(u"n", {layout::kValue, MakeList({Param(u"c", {layout::kValue, 2.5})})})});
-  const BagPtr lastGood = MakeList(
-      {MakeBag({{layout::kName, u"a"}, {layout::kValue, 2}, {layout::kRequiresRestart, true},
-                {layout::kErrorDescription, MakeBag({{layout::kBadValue, 7}, {layout::kErrorId, 3}})}}),
-       Param(u"b", {layout::kValue, u"y"}), Param(u"extra", {layout::kValue, 0}),
-       Param(u"n", {layout::kValue, MakeList({Param(u"c", {layout::kValue, 3.5})})})});
+  const BagPtr lastGood =
+      MakeList({MakeBag({{layout::kName, u"a"},
+                         {layout::kValue, 2},
+                         {layout::kRequiresRestart, true},
+                         {layout::kErrorDescription, MakeBag({{layout::kBadValue, 7}, {layout::kErrorId, 3}})}}),
+                Param(u"b", {layout::kValue, u"y"}), Param(u"extra", {layout::kValue, 0}),
+                Param(u"n", {layout::kValue, MakeList({Param(u"c", {layout::kValue, 3.5})})})});
   const SIConfigParamSetUnion u(DesiredSet(desired), ReadBack(lastGood));
 
   NestedSet fromDesired(u"set", SIConfigHelper::NESTED_SET);
@@ -165,10 +175,10 @@ TEST(SIConfigParamSetUnion, BuildsFromEitherSideRecursingIntoSets) {
 }
 
 TEST(SIConfigParamSetUnion, BuildsStopAtTheFirstMissingValueAndKeepWhatWasBuilt) {
-  const BagPtr desired = MakeList({Param(u"a", {layout::kValue, 1}), Param(u"gap", {layout::kDefaultValue, 5}),
-                                   Param(u"z", {layout::kValue, 3})});
-  const SIConfigParamSetUnion u(DesiredSet(desired), ReadBack(MakeList({Param(u"a", {layout::kValue, 2}),
-                                                                        Param(u"z", {layout::kValue, 4})})));
+  const BagPtr desired = MakeList(
+      {Param(u"a", {layout::kValue, 1}), Param(u"gap", {layout::kDefaultValue, 5}), Param(u"z", {layout::kValue, 3})});
+  const SIConfigParamSetUnion u(
+      DesiredSet(desired), ReadBack(MakeList({Param(u"a", {layout::kValue, 2}), Param(u"z", {layout::kValue, 4})})));
   for (bool fromDesired : {true, false}) {
     SCOPED_TRACE(fromDesired ? "from desired" : "from last good");
     NestedSet set(u"set", SIConfigHelper::NESTED_SET);

@@ -107,8 +107,8 @@ void CheckResolution() {
   using T = typename K::T;
   const char* names[] = {"absent", "accepted", "rejected"};
   for (const Row& row : kRows) {
-    SCOPED_TRACE(std::string("desired ") + names[row.desired] + ", last good " + names[row.lastGood] +
-                 ", default " + names[row.defaultValue]);
+    SCOPED_TRACE(std::string("desired ") + names[row.desired] + ", last good " + names[row.lastGood] + ", default " +
+                 names[row.defaultValue]);
     auto side = [](S s, Src source) {
       return s == No ? MakeList({}) : SetWith(u"p", PropValue(s == Ok ? K::ok[source] : K::bad[source]));
     };
@@ -202,7 +202,8 @@ TEST(SIConfigHelperGetParam, OtherKindsAndEarlierValues) {
 
   // The actual set holding the name as another kind.
   SWCharString s;
-  EXPECT_THROW(SIConfigHelper::GetParam(u"p", params, actual, nullptr, false, nullptr, s), SICIncompatibleTypeException);
+  EXPECT_THROW(SIConfigHelper::GetParam(u"p", params, actual, nullptr, false, nullptr, s),
+               SICIncompatibleTypeException);
 
   // Nothing usable but a last good value: the parameter keeps the value it
   // had in the set being built, and an earlier error gives way to the new one.
@@ -239,7 +240,13 @@ TEST(SIConfigHelperGetPathParam, RecordsPlaceholdersAndHandsOnExpandedNativePath
     Fields<SWCharString> recorded;
   };
   const Case cases[] = {
-      {"desired", u"%ROOT%\\bin", nullptr, false, {"/opt/app/bin"}, "/opt/app/bin/", {SWCharString(u"%ROOT%\\bin"), {}, 0, true}},
+      {"desired",
+       u"%ROOT%\\bin",
+       nullptr,
+       false,
+       {"/opt/app/bin"},
+       "/opt/app/bin/",
+       {SWCharString(u"%ROOT%\\bin"), {}, 0, true}},
       {"last good",
        u"%ROOT%\\bad",
        u"%ROOT%/lg",
@@ -247,7 +254,13 @@ TEST(SIConfigHelperGetPathParam, RecordsPlaceholdersAndHandsOnExpandedNativePath
        {"/opt/app/bad", "/opt/app/lg"},
        "/opt/app/lg/",
        {SWCharString(u"%ROOT%/lg"), SWCharString(u"%ROOT%\\bad"), 3, true}},
-      {"default", nullptr, nullptr, true, {"/opt/app/def"}, "/opt/app/def/", {SWCharString(u"%ROOT%\\def"), {}, 0, true}},
+      {"default",
+       nullptr,
+       nullptr,
+       true,
+       {"/opt/app/def"},
+       "/opt/app/def/",
+       {SWCharString(u"%ROOT%\\def"), {}, 0, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

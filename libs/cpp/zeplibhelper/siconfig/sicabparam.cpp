@@ -79,7 +79,8 @@ bool SICABValueParam<Value>::addToPropertyBagHelper(CWireObject& paramBag) const
   if (m_hasValue && !WriteAs(paramBag, layout::kValue, m_value)) return false;
   if (m_errorId == 0) return layout::RemoveProperty(paramBag, layout::kErrorDescription);
   layout::BagPtr error = layout::FreshBag(paramBag, layout::kErrorDescription);
-  return error && WriteAs(*error, layout::kBadValue, m_badValue) && layout::WriteLong(*error, layout::kErrorId, m_errorId);
+  return error && WriteAs(*error, layout::kBadValue, m_badValue) &&
+         layout::WriteLong(*error, layout::kErrorId, m_errorId);
 }
 
 template class SICABValueParam<int32_t>;
@@ -94,8 +95,7 @@ SICABStringParam::SICABStringParam(const SWCharString& name) : SICABValueParam<S
 SICABStringParam::SICABStringParam(const SWCharString& name, const SWCharString& value)
     : SICABValueParam<SWCharString>(name, value) {}
 
-SICABParamSetParam::StackSICABParamSet::StackSICABParamSet(const SWCharString& name,
-                                                           SIConfigHelper::EdgeType edgeType)
+SICABParamSetParam::StackSICABParamSet::StackSICABParamSet(const SWCharString& name, SIConfigHelper::EdgeType edgeType)
     : SICABParamSet(name, edgeType) {
   clearRefCount();
 }

@@ -175,8 +175,8 @@ CSmartRefCountPtr<SICABParam> SICABParamSet::findParam(const SWCharString& name)
 
 bool SICABParamSet::toPropertyBag(CWireObject& setBag) const {
   Lock lock(m_monitor);
-  return layout::MergeParams(setBag, m_params,
-                             [](const SICABParam& param, CWireObject& element) { return param.addToPropertyBag(element); });
+  return layout::MergeParams(
+      setBag, m_params, [](const SICABParam& param, CWireObject& element) { return param.addToPropertyBag(element); });
 }
 
 }  // namespace Zeplibhelper400

@@ -68,8 +68,8 @@ SICBParamSetParam& SICBParamSet::setParamSetParam(const SWCharString& name) {
 
 bool SICBParamSet::toPropertyBag(CWireObject& setBag) const {
   Lock lock(m_monitor);
-  return layout::MergeParams(setBag, m_params,
-                             [](const SICBParam& param, CWireObject& element) { return param.addToPropertyBag(element); });
+  return layout::MergeParams(
+      setBag, m_params, [](const SICBParam& param, CWireObject& element) { return param.addToPropertyBag(element); });
 }
 
 }  // namespace Zeplibhelper400

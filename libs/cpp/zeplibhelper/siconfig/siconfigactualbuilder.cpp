@@ -36,8 +36,7 @@ bool SIConfigActualBuilder::toPropertyBag(CWireObject& edges) const {
                                 [](const SICABParamSet& set, CWireObject& bag) { return set.toPropertyBag(bag); });
 }
 
-StackSIConfigActualBuilder::StackSIConfigActualBuilder(SIConfigBuilderHelper& helper,
-                                                       SIConfigHelper::EdgeType edgeType)
+StackSIConfigActualBuilder::StackSIConfigActualBuilder(SIConfigBuilderHelper& helper, SIConfigHelper::EdgeType edgeType)
     : SIConfigActualBuilder(helper, edgeType) {
   clearRefCount();
 }

@@ -107,8 +107,7 @@ CSmartRefCountPtr<SICRParamSet> SIConfigParamSetUnion::getParamDesiredParamSetVa
   return desired && desired->isParamSet() ? desired->getParamSet()->getValue() : nullptr;
 }
 
-CSmartRefCountPtr<SICARParamSet> SIConfigParamSetUnion::getParamLastGoodParamSetValue(
-    const SWCharString& name) const {
+CSmartRefCountPtr<SICARParamSet> SIConfigParamSetUnion::getParamLastGoodParamSetValue(const SWCharString& name) const {
   CSmartRefCountPtr<SICARParam> lastGood = getParamLastGood(name);
   return lastGood && lastGood->isParamSet() ? lastGood->getParamSet()->getValue() : nullptr;
 }

@@ -73,8 +73,9 @@ bool Resolve(const SWCharString& name, const SIConfigParamSetUnion& params, SICA
 
   if (hasDesired) {
     Checked<T> checked = check(desired);
-    if (checked.errorId == 0) chosen = checked;
-    else {
+    if (checked.errorId == 0) {
+      chosen = checked;
+    } else {
       errorId = checked.errorId;
       badValue = checked.recorded;
     }
@@ -116,14 +117,13 @@ Expanded PathCheck(const PlaceholderMap& placeholders, Validator<SWCharString> v
 
 }  // namespace
 
-bool GetParam(SWCharString name, const SIConfigParamSetUnion& params, SICABParamSet& actual,
-              StringValidator validator, bool requiresRestart, void* context, SWCharString& value) {
+bool GetParam(SWCharString name, const SIConfigParamSetUnion& params, SICABParamSet& actual, StringValidator validator,
+              bool requiresRestart, void* context, SWCharString& value) {
   return Resolve<SWCharString>(name, params, actual, PlainCheck(validator, context), requiresRestart, nullptr, value);
 }
 
-bool GetParam(SWCharString name, const SIConfigParamSetUnion& params, SICABParamSet& actual,
-              StringValidator validator, bool requiresRestart, const SWCharString& defaultValue, void* context,
-              SWCharString& value) {
+bool GetParam(SWCharString name, const SIConfigParamSetUnion& params, SICABParamSet& actual, StringValidator validator,
+              bool requiresRestart, const SWCharString& defaultValue, void* context, SWCharString& value) {
   return Resolve(name, params, actual, PlainCheck(validator, context), requiresRestart, &defaultValue, value);
 }
 
@@ -137,14 +137,13 @@ bool GetParam(SWCharString name, const SIConfigParamSetUnion& params, SICABParam
   return Resolve(name, params, actual, PlainCheck(validator, context), requiresRestart, &defaultValue, value);
 }
 
-bool GetParam(SWCharString name, const SIConfigParamSetUnion& params, SICABParamSet& actual,
-              DoubleValidator validator, bool requiresRestart, void* context, double& value) {
+bool GetParam(SWCharString name, const SIConfigParamSetUnion& params, SICABParamSet& actual, DoubleValidator validator,
+              bool requiresRestart, void* context, double& value) {
   return Resolve<double>(name, params, actual, PlainCheck(validator, context), requiresRestart, nullptr, value);
 }
 
-bool GetParam(SWCharString name, const SIConfigParamSetUnion& params, SICABParamSet& actual,
-              DoubleValidator validator, bool requiresRestart, const double& defaultValue, void* context,
-              double& value) {
+bool GetParam(SWCharString name, const SIConfigParamSetUnion& params, SICABParamSet& actual, DoubleValidator validator,
+              bool requiresRestart, const double& defaultValue, void* context, double& value) {
   return Resolve(name, params, actual, PlainCheck(validator, context), requiresRestart, &defaultValue, value);
 }
 
