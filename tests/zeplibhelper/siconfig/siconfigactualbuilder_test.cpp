@@ -251,6 +251,9 @@ TEST_F(SIConfigActualBuilderTest, WritesTheSidesSetsInOrder) {
   builder.setParamSet(u"A").setStringParam(u"s", u"x");
   EXPECT_EQ(&builder.setParamSet(u"B"), &builder.setParamSet(u"B"));
   EXPECT_EQ(builder.numParamSets(), 2u);
+  EXPECT_EQ(builder.setParamSet(u"A").getEdgeType(), SIConfigHelper::SERVICE_EDGE);
+  NestedSet scratch(u"x", SIConfigHelper::SERVICE_EDGE);
+  EXPECT_EQ(scratch.setParamSetParam(u"n").getValue().getEdgeType(), SIConfigHelper::NESTED_SET);
   BagPtr edges(new CWireObject());
   ASSERT_TRUE(builder.toPropertyBag(*edges));
   EXPECT_EQ(
