@@ -22,6 +22,7 @@ namespace Zeplibhelper400::detail::servermodel {
 // The factory's side of a message: its token, its enabled state and its hooks.
 class StateChangeHost {
  public:
+  virtual ~StateChangeHost() = default;
   virtual void setServerToken(const Dunlib400::SWCharString& token) = 0;
   virtual Dunlib400::SWCharString getServerToken() const = 0;
   virtual void disableServer(bool disabled) = 0;
@@ -29,9 +30,6 @@ class StateChangeHost {
   virtual void SIEnableNotification(bool enabled) = 0;
   virtual void SIServerTokenNotification(const Dunlib400::SWCharString& token) = 0;
   virtual void SIAuditFieldsChangeNotification() = 0;
-
- protected:
-  ~StateChangeHost() = default;
 };
 
 // The response object, or empty for a null or stale message.
