@@ -4,30 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "../../../libs/cpp/zeplibhelper/servermodel/modelqueries.h"
-#include "../../../libs/cpp/zeplibhelper/servermodel/statechange.h"
-#include "modelmessages.h"
+#include "recordinghost.h"
 
 namespace {
 
 using namespace modeltest;
 namespace sm = Zeplibhelper400::detail::servermodel;
-
-class QuietHost : public sm::StateChangeHost {
- public:
-  void setServerToken(const SWCharString&) override {}
-  SWCharString getServerToken() const override { return {}; }
-  void disableServer(bool) override {}
-  void SIConfigChangeNotification() override {}
-  void SIEnableNotification(bool) override {}
-  void SIServerTokenNotification(const SWCharString&) override {}
-  void SIAuditFieldsChangeNotification() override {}
-};
-
-// A model from a full message; services may be replaced before.
-void Load(sm::PrivateData& data, BagPtr message) {
-  QuietHost host;
-  sm::TriggerStateChange(data, host, message.get());
-}
 
 std::vector<std::string> Cuids(const sm::ObjectList& objects) {
   std::vector<std::string> cuids;
