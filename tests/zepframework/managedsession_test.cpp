@@ -120,6 +120,17 @@ TEST_F(ManagedSessionTest, ANewServiceThatCannotBeValidatedIsInNoKey) {
   for (const auto& trace : capture.Traces()) EXPECT_EQ(std::u16string::npos, trace.text.find(u"SI_SESSIONID"));
 }
 
+TEST_F(ManagedSessionTest, ACentralServerServiceThatCannotBeValidatedEmptiesTheSession) {
+  ManagedService::Ptr other = Get(IManagedService::NO_ID, Spec(u"srv1", u"pjs", u"cms1", false));
+  ManagedSession::Ptr session = SessionOf(other);
+  script.answers = {Answer::Nil, Answer::Nil};
+  ServerSpec::Ptr central = Spec(u"cms1", u"aps", u"cms1", false);
+  EXPECT_THROW(session->get(IManagedService::NO_ID, u"InfoStore", central, factory), ZEPFrameworkException);
+  EXPECT_EQ((std::vector<std::string>{"cms1"}), manager->take(manager->invalidated));
+  EXPECT_EQ(ManagedService::INVALID, other->getState()) << "it ran on the failed CMS";
+  EXPECT_FALSE(session->getService(ServiceKey(*other)));
+}
+
 TEST_F(ManagedSessionTest, AConnectionErrorKillsTheStatefulAndSuspendsThePinned) {
   statefulScript.stateful = true;
   ScriptedFactory statefulFactory(statefulScript);
