@@ -387,3 +387,30 @@ TEST(CWireObject, RoundTripsEveryKindThroughEveryForm) {
     }
   }
 }
+
+// Entries are kept sorted by id: a long peer text in descending order reads
+// in one pass, and of two elements of one id the later one wins.
+TEST(CWireObject, ReadsLongTextsOutOfIdOrder) {
+  constexpr int32_t kElements = 50000;
+  std::string text = "3";
+  auto field = [](int32_t id) {
+    const std::string_view alphabet = "0123456789?@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string digits;
+    for (; id != 0; id >>= 6) digits.insert(digits.begin(), alphabet[id & 0x3F]);
+    return digits;
+  };
+  for (int32_t id = kElements; id >= 1; --id) text += "&" + field(id) + "=" + std::to_string(id) + ",03";
+  text += "&" + field(kElements) + "=7,03";
+  Dunlib400::CSmartRefCountPtr<CWireObject> bag(new CWireObject(SAsciiString(text)));
+  ASSERT_EQ(bag->GetCount(), static_cast<unsigned>(kElements));
+  int32_t value = 0;
+  EXPECT_EQ(bag->GetPropLong(1, value), 1);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(bag->GetPropLong(kElements, value), 1);
+  EXPECT_EQ(value, 7);
+  int32_t previous = 0;
+  for (auto it = bag->GetPropertyIterator(); !it.IsEnd(); ++it) {
+    EXPECT_LT(previous, it.GetKey());
+    previous = it.GetKey();
+  }
+}

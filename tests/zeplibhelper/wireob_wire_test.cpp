@@ -247,3 +247,32 @@ TEST(CWireObject, CopiesShareOrConvertHolders) {
   same->Set(*same, CWireObject::ePropNone, false);
   EXPECT_EQ(same->GetCount(), 0u);
 }
+
+// A sequence in descending id order, one name twice: sorted entries, the later value kept.
+TEST(CWireObject, ReadsSequencesOutOfIdOrder) {
+  constexpr CORBA::ULong kElements = 1000;
+  ZEP_SeqProperty seq;
+  seq.length(kElements + 1);
+  for (CORBA::ULong i = 0; i < kElements; ++i) {
+    CORBA::Any value;
+    value <<= static_cast<CORBA::Long>(i);
+    const std::string number = std::to_string(kElements - i);
+    const std::u16string name = u"SI_FILE" + std::u16string(number.begin(), number.end());
+    seq[i] = Element(name.c_str(), value, 0);
+  }
+  CORBA::Any last;
+  last <<= CORBA::Long{-1};
+  seq[kElements] = Element(u"SI_FILE1", last, 0);
+  BagPtr bag(new TestBag(seq, V3));
+  ASSERT_EQ(bag->GetCount(), kElements);
+  int32_t value = 0;
+  EXPECT_EQ(bag->GetPropLong(0x02000000 + 1, value), 1);
+  EXPECT_EQ(value, -1);
+  EXPECT_EQ(bag->GetPropLong(0x02000000 + kElements, value), 1);
+  EXPECT_EQ(value, 0);
+  int32_t previous = 0;
+  for (auto it = bag->GetPropertyIterator(); !it.IsEnd(); ++it) {
+    EXPECT_LT(previous, it.GetKey());
+    previous = it.GetKey();
+  }
+}

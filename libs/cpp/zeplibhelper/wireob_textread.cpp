@@ -10,6 +10,7 @@
 
 #include "assertreport.h"
 #include "bagnesting.h"
+#include "bagreadorder.h"
 #include "bagtextcodec.h"
 #include "bagtextscanner.h"
 #include "typeholder_parse.h"
@@ -85,6 +86,9 @@ bool CWireObject::SetFromText(std::string_view text) {
 }
 
 bool CWireObject::SetCompact(std::string_view text, TypeHolder::UrlVersion textVersion) {
+  // One element a "&" at most (nested ones count too): one allocation for the entries.
+  const auto elements = static_cast<std::size_t>(std::count(text.begin(), text.end(), '&'));
+  detail::EntriesInIdOrder read(elements);
   auto take = [&](const detail::CompactElement& element) {
     // A nested value is a bag's and a bag's value is nested; nothing deeper than the bound.
     const std::optional<uint32_t> flags = detail::ParseFlagsField(element.flags);
@@ -95,16 +99,17 @@ bool CWireObject::SetCompact(std::string_view text, TypeHolder::UrlVersion textV
     if (!holder) return false;
     const std::optional<int32_t> id = detail::ParsePropertyIdField(element.id, textVersion);
     if (!id) return false;
-    SetPropW(*id, holder);
+    read.add(*id, holder);
     return true;
   };
-  // One element a "&" at most (nested ones count too): one allocation for the entries.
-  m_props.reserve(m_props.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '&')));
   const ScanResult result = detail::ScanCompactText(text, take);
+  m_props.reserve(m_props.size() + elements);
+  read.storeInIdOrder([this](int32_t id, const HolderPtr& holder) { SetPropW(id, holder); });
   return ResultOf(result, "state == foundValue", std::to_string(result.state) + ":");
 }
 
 bool CWireObject::Decode_V1(std::string_view text) {
+  detail::EntriesInIdOrder read(static_cast<std::size_t>(std::count(text.begin(), text.end(), '&')) + 1);
   auto take = [&](const detail::WideElement& element) {
     SWCharString name, value, flagsText, kindText;
     if (!CNameValuePairs::URLStrDecode(element.name, name) || name.isEmpty() ||
@@ -126,10 +131,12 @@ bool CWireObject::Decode_V1(std::string_view text) {
     const int32_t id = LookupProperty(SWCharStringCI(name));
     if (id == 0) return false;
     holder->setFlag(static_cast<int32_t>(*flags));
-    SetPropW(id, holder);
+    read.add(id, holder);
     return true;
   };
-  return ResultOf(detail::ScanWideText(text, take), "state == foundFlag", std::string());
+  const ScanResult result = detail::ScanWideText(text, take);
+  read.storeInIdOrder([this](int32_t id, const HolderPtr& holder) { SetPropW(id, holder); });
+  return ResultOf(result, "state == foundFlag", std::string());
 }
 
 }  // namespace Zeplibhelper400

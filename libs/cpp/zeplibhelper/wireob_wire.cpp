@@ -9,6 +9,7 @@
 #include <dunlib/szepstring.h>
 
 #include "assertreport.h"
+#include "bagreadorder.h"
 #include "propertyid.h"
 #include "propselect.h"
 #include "wiretext.h"
@@ -104,34 +105,52 @@ int CWireObject::Get(ZEP_SeqProperty& seq, EnumPropOptions r, EnumPropOptions x)
 
 int CWireObject::GetNonReadOnlyProperties(ZEP_SeqProperty& seq) const { return Get(seq, ePropReadOnly, true); }
 
-void CWireObject::Set(const ZEP_property& p) {
+namespace {
+
+struct ReadElement {
+  int32_t id;
+  TypeHolder::Ptr holder;
+};
+
+// One element of the wire form as an id and a holder of version v; nothing
+// for an element that gives no holder or no id (reported).
+std::optional<ReadElement> ReadWireElement(const ZEP_property& p, TypeHolder::UrlVersion v) {
   const uint32_t flag = static_cast<uint32_t>(p.flag);
-  HolderPtr holder;
+  TypeHolder::Ptr holder;
   if (flag & kBagFlag) {
     SAsciiString text;
-    if (BagTextOf(p.value, text)) holder = TypeHolder::CreateTypeHolder(text, m_urlVersion);
+    if (BagTextOf(p.value, text)) holder = TypeHolder::CreateTypeHolder(text, v);
   } else {
     holder = TypeHolder::CreateTypeHolder(p.value);
   }
   const std::wstring_view name(p.name.in() ? p.name.in() : L"");
   if (!holder || name.empty()) {
     ZEP_REPORT_ASSERTION("prop != NULL");
-    return;
+    return std::nullopt;
   }
   if (flag & kKindMask) ZEP_REPORT_ASSERTION("(newFlag & BITMASK_KIND) == 0");
   const std::optional<int32_t> id = IdOfWireName(name);
-  if (!id) return;  // a new name past the cap on dynamic ids, reported by the lookup
+  if (!id) return std::nullopt;  // a new name past the cap on dynamic ids, reported by the lookup
   holder->setFlag(static_cast<int32_t>(flag & ~kKindMask));
-  SetPropW(*id, holder);
+  return ReadElement{*id, holder};
+}
+
+}  // namespace
+
+void CWireObject::Set(const ZEP_property& p) {
+  if (std::optional<ReadElement> element = ReadWireElement(p, m_urlVersion)) SetPropW(element->id, element->holder);
 }
 
 void CWireObject::Set(const ZEP_SeqProperty& seq, EnumPropOptions o, bool b) {
   RemoveAll();
-  m_props.reserve(seq.length());
+  detail::EntriesInIdOrder read(seq.length());
   for (CORBA::ULong i = 0; i < seq.length(); ++i) {
-    const ZEP_property& element = seq[i];
-    if (o == ePropNone || detail::PropBitSet(static_cast<uint32_t>(element.flag), o) != b) Set(element);
+    const ZEP_property& p = seq[i];
+    if (o != ePropNone && detail::PropBitSet(static_cast<uint32_t>(p.flag), o) == b) continue;
+    if (std::optional<ReadElement> element = ReadWireElement(p, m_urlVersion)) read.add(element->id, element->holder);
   }
+  m_props.reserve(seq.length());
+  read.storeInIdOrder([this](int32_t id, const HolderPtr& holder) { SetPropW(id, holder); });
 }
 
 }  // namespace Zeplibhelper400
