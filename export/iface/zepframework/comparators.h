@@ -16,6 +16,10 @@ using QBComparator = int (*)(const Dunlib400::SWCharString&, const Dunlib400::SW
 // Both compare without regard to case.
 int defaultComparator(const Dunlib400::SWCharString& a, const Dunlib400::SWCharString& b);
 int CaseInsensComparator(const Dunlib400::SWCharString& a, const Dunlib400::SWCharString& b);
+// CMS names: 0 when equal without case; else by port (none: 6400, not a
+// number: -1), then by host without case. A text that does not split is its
+// own host.
+int CMSComparator(const Dunlib400::SWCharString& a, const Dunlib400::SWCharString& b);
 
 }  // namespace Zeplibhelper400
 

@@ -1,0 +1,46 @@
+#include "remoteserverobjects.h"
+
+#include <dunlib/szepstring.h>
+#include <zepframework/servicemgrfactory.h>
+#include <zeplibhelper/genericclientexception.h>
+#include <zeplibhelper/remotetimeout.h>
+#include <zeplibhelper/textconversion.h>
+
+namespace Zeplibhelper400::detail {
+
+using Dunlib400::SWCharString;
+
+CORBA::ORB_var ManagerOrb() {
+  const Dunlib400::CSmartRefCountPtr<IServiceMgr> manager = ServiceMgrFactory::getServiceMgr();
+  CORBA::ORB_var orb = manager ? manager->getORB() : CORBA::ORB::_nil();
+  if (CORBA::is_nil(orb)) throw CORBA::INITIALIZE(0, CORBA::COMPLETED_NO);
+  return orb;
+}
+
+CORBA::Object_var BoundedObject(const SWCharString& ior, uint32_t timeoutMs) {
+  CORBA::ORB_var orb = ManagerOrb();
+  const Dunlib400::SZEPString text(ior);
+  CORBA::Object_var object = orb->string_to_object(text.narrow());
+  return SetTimeoutOnRemoteObject(object, orb, timeoutMs);
+}
+
+ImplServ_YORVFactory_var BoundedFactory(const SWCharString& ior, uint32_t timeoutMs) {
+  CORBA::Object_var object = BoundedObject(ior, timeoutMs);
+  ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
+  if (CORBA::is_nil(factory)) throw CORBA::INV_OBJREF(0, CORBA::COMPLETED_NO);
+  return factory;
+}
+
+SWCharString ObjectToString(CORBA::Object_ptr object) {
+  CORBA::ORB_var orb = ManagerOrb();
+  CORBA::String_var text = orb->object_to_string(object);
+  return ToWideString(text.in());
+}
+
+SWCharString ReasonOf(const CORBA::SystemException& e) { return GenericClientException(e).get_Reason(); }
+
+SWCharString ReasonOf(const ImplServ_YORVFactory::connection_failure& e) {
+  return Dunlib400::SZEPString::FromWire(e.reason.in());
+}
+
+}  // namespace Zeplibhelper400::detail
