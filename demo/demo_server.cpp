@@ -1,22 +1,38 @@
 // The sample server: a server factory (ServiceFactory) that hands out one
-// repository service (SampleInfoStore), both BOA objects on 127.0.0.1, and
-// the library's port listener (YORVPortListener) on a free port of 127.0.0.1
-// that answers the factory's IOR to clients asking for the kind
-// "APSClassFactory". The factory is bound in the name service
-// (ZEP_DEMO_NAMESERVER) while the server runs. Its first line of output
-// names the listener's address, its second the factory's IOR; it runs until
-// a client calls killServer on the factory.
+// repository service (SampleInfoStore) and a "Pinger" that prints each ping
+// it receives as a line ("ping <id>,<id>"), all BOA objects on 127.0.0.1,
+// and the library's port listener (YORVPortListener) on a free port of
+// 127.0.0.1 that answers the factory's IOR to clients asking for its kind.
+// While ZEP_DEMO_NAMESERVER is set, the factory is bound in the name service
+// as the server runs. Its first line of output names the listener's
+// address, its second the factory's IOR; it runs until a client calls
+// killServer on the factory (or, with --until-input-closes, until its
+// standard input closes).
 //
-//   demo_server [--name <factory name>] [start-up options] [ORB options]
+//   demo_server [--name <factory name>] [--kind <kind>] [--service <name>]...
+//               [--nil-service <name>]... [--refuse] [--until-input-closes]
+//               [start-up options] [ORB options]
+//
+// --service hosts one more service: a name ending in "_Factory_" gets a
+// server factory object of its own, any other the repository service.
+// --nil-service lists a service whose object is nil. --refuse makes the
+// factory raise connection_failure from getServices, newService and
+// newServices. The tests use these to play the servers of a kind.
 
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <dunlib/csisocket.h>
+#include <dunlib/szepstring.h>
 #include <zeplibhelper/yorvportlistener.h>
 
 #include "demonameservice.h"
 #include "demostartup.h"
+#include "printingpinger.h"
 #include "sampleinfostore.h"
 #include "servicefactory.h"
 
@@ -27,31 +43,116 @@ using Dunlib400::SWCharString;
 using Zeplibhelper400::OCI_Config;
 using Zeplibhelper400::YORVPortListener;
 
-constexpr const char16_t* kServerKind = u"APSClassFactory";
+constexpr const char16_t* kDefaultServerKind = u"APSClassFactory";
 constexpr const char16_t* kDefaultFactoryName = u"demo.SampleServer";
+constexpr const wchar_t* kFactorySuffix = L"_Factory_";
+
+struct Options {
+  SWCharString factoryName{kDefaultFactoryName};
+  SWCharString kind{kDefaultServerKind};
+  std::vector<std::wstring> services;
+  std::vector<std::wstring> nilServices;
+  bool refuse = false;
+  bool untilInputCloses = false;
+};
+
+std::wstring WideOption(const char* text) {
+  SWCharString wide;
+  wide.copyFrom(text);
+  return std::wstring(Dunlib400::SZEPString(wide).wchar());
+}
+
+// Takes the server's own options off the front of the arguments.
+Options TakeOptions(int& argc, char**& argv) {
+  Options options;
+  for (;;) {
+    const std::string option = argc > 1 ? argv[1] : "";
+    int used = 0;
+    if (option == "--refuse") {
+      options.refuse = true;
+      used = 1;
+    } else if (option == "--until-input-closes") {
+      options.untilInputCloses = true;
+      used = 1;
+    } else if (argc > 2 && option == "--name") {
+      options.factoryName.copyFrom(argv[2]);
+      used = 2;
+    } else if (argc > 2 && option == "--kind") {
+      options.kind.copyFrom(argv[2]);
+      used = 2;
+    } else if (argc > 2 && option == "--service") {
+      options.services.push_back(WideOption(argv[2]));
+      used = 2;
+    } else if (argc > 2 && option == "--nil-service") {
+      options.nilServices.push_back(WideOption(argv[2]));
+      used = 2;
+    } else {
+      return options;
+    }
+    argv[used] = argv[0];  // the start-up sees the rest of the arguments
+    argc -= used;
+    argv += used;
+  }
+}
+
+bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Ends the wait for killServer when the standard input closes.
+void KillWhenInputCloses(ZepDemo::ServiceFactory* factory) {
+  std::thread([factory] {
+    std::string ignored;
+    while (std::getline(std::cin, ignored)) {
+    }
+    factory->killServer(0);
+  }).detach();
+}
 constexpr const char16_t* kDiscoveryHost = u"127.0.0.1";
 
 // Serves until a client calls killServer; the references made here are
 // released before the caller stops the ORB.
-int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const SWCharString& factoryName) {
+int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options) {
+  const SWCharString& factoryName = options.factoryName;
   auto* infoStore = new ZepDemo::SampleInfoStore;
   infoStore->_obj_is_ready(boa);
   CORBA::Object_var infoStoreRef = infoStore->_this();
+  auto* pinger = new ZepDemo::PrintingPinger;
+  pinger->_obj_is_ready(boa);
+  CORBA::Object_var pingerRef = pinger->_this();
 
   auto* factory = new ZepDemo::ServiceFactory(L"ZEP sample server 4.0");
   factory->SetService(L"InfoStore", infoStoreRef);
+  factory->SetService(L"Pinger", pingerRef);
+  std::vector<ZepDemo::ServiceFactory*> serviceFactories;
+  for (const std::wstring& service : options.services) {
+    if (!EndsWith(service, kFactorySuffix) || service == kFactorySuffix) {
+      factory->SetService(service, infoStoreRef);
+      continue;
+    }
+    auto* serviceFactory = new ZepDemo::ServiceFactory(service);
+    serviceFactory->_obj_is_ready(boa);
+    serviceFactories.push_back(serviceFactory);
+    CORBA::Object_var serviceFactoryRef = serviceFactory->_this();
+    factory->SetService(service, serviceFactoryRef);
+  }
+  for (const std::wstring& service : options.nilServices) factory->SetService(service, CORBA::Object::_nil());
+  factory->SetRefusing(options.refuse);
   factory->_obj_is_ready(boa);
   ImplServ_YORVFactory_var factoryRef = factory->_this();
   CORBA::String_var ior = orb->object_to_string(factoryRef);
 
-  ZepDemo::DemoNameService names(orb, /*server=*/true);
-  names.Bind(factoryName.c_str(), kServerKind, factoryRef);
+  std::unique_ptr<ZepDemo::DemoNameService> names;
+  if (std::getenv("ZEP_DEMO_NAMESERVER")) {
+    names = std::make_unique<ZepDemo::DemoNameService>(orb, /*server=*/true);
+    names->Bind(factoryName.c_str(), options.kind.c_str(), factoryRef);
+  }
 
   SWCharString iorText;
   iorText.copyFrom(ior.in());
   const uint16_t port = ZepDemo::UnusedPort(kDiscoveryHost);
   Dunlib400::JTCHandleT<YORVPortListener> listener(
-      new YORVPortListener(factoryName, kServerKind, iorText, kDiscoveryHost, CSISocket::FAMILY_IPV4, port));
+      new YORVPortListener(factoryName, options.kind, iorText, kDiscoveryHost, CSISocket::FAMILY_IPV4, port));
   int result = 1;
   if (port == 0 || !listener->setUp()) {
     std::cerr << "demo_server: no discovery listener: " << CSISocket::getLastErrorText().c_str() << "\n";
@@ -60,12 +161,15 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const SWCharString& factoryNam
     std::cout << "discovery listener on 127.0.0.1:" << port << std::endl;
     std::cout << "factory " << ior.in() << std::endl;
     boa->impl_is_ready(nullptr, true);
+    if (options.untilInputCloses) KillWhenInputCloses(factory);
     factory->WaitForKill();
     YORVPortListener::stopListener(listener);
     result = 0;
   }
-  names.Unbind(factoryName.c_str(), kServerKind);
+  if (names) names->Unbind(factoryName.c_str(), options.kind.c_str());
   factory->_dispose();
+  for (ZepDemo::ServiceFactory* serviceFactory : serviceFactories) serviceFactory->_dispose();
+  pinger->_dispose();
   infoStore->_dispose();
   return result;
 }
@@ -73,13 +177,7 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const SWCharString& factoryNam
 }  // namespace
 
 int main(int argc, char** argv) {
-  SWCharString factoryName(kDefaultFactoryName);
-  if (argc > 2 && std::string(argv[1]) == "--name") {
-    factoryName.copyFrom(argv[2]);
-    argv[2] = argv[0];  // the start-up sees the rest of the arguments
-    argc -= 2;
-    argv += 2;
-  }
+  const Options options = TakeOptions(argc, argv);
   ZepDemo::UtilityScope utilities;
   ZepDemo::DemoOrb orb;
   try {
@@ -90,7 +188,7 @@ int main(int argc, char** argv) {
   }
   int result = 1;
   try {
-    result = Serve(orb.orb, orb.boa, factoryName);
+    result = Serve(orb.orb, orb.boa, options);
   } catch (const CORBA::Exception& e) {
     std::cerr << "demo_server: " << e._name() << std::endl;
   } catch (const std::exception& e) {

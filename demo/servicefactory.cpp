@@ -4,6 +4,7 @@ namespace ZepDemo {
 namespace {
 
 constexpr CORBA::Short kUnknownService = 1;
+constexpr CORBA::Short kRefused = 2;
 
 }  // namespace
 
@@ -12,6 +13,16 @@ ServiceFactory::ServiceFactory(std::wstring versionInfo) : versionInfo_(std::mov
 void ServiceFactory::SetService(const std::wstring& name, CORBA::Object_ptr service) {
   std::lock_guard<std::mutex> lock(mutex_);
   services_[name] = CORBA::Object::_duplicate(service);
+}
+
+void ServiceFactory::SetRefusing(bool refusing) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  refusing_ = refusing;
+}
+
+void ServiceFactory::CheckServing() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (refusing_) throw ImplServ_YORVFactory::connection_failure(kRefused, ZEP::sev_error, L"This server refuses service");
 }
 
 void ServiceFactory::WaitForKill() {
@@ -41,6 +52,7 @@ ImplServ_YORVFactory::connection_failure ServiceFactory::UnknownService() {
 }
 
 CORBA::Object_ptr ServiceFactory::newService(const CORBA::WChar* serviceName, const CORBA::WChar* /*userUri*/) {
+  CheckServing();
   CORBA::Object_var service = Service(serviceName);
   if (CORBA::is_nil(service)) throw UnknownService();
   return service._retn();
@@ -75,6 +87,7 @@ CORBA::Long ServiceFactory::maxConnects() { return 10; }
 CORBA::Long ServiceFactory::currentConnects() { return 0; }
 
 ZEP_SeqNames* ServiceFactory::getServices() {
+  CheckServing();
   std::lock_guard<std::mutex> lock(mutex_);
   ZEP_SeqNames_var names = new ZEP_SeqNames;
   names->length(static_cast<CORBA::ULong>(services_.size()));
@@ -92,6 +105,7 @@ CORBA::Float ServiceFactory::getServiceSchema(const CORBA::WChar* serviceName) {
 // One reference per name, nil for a service this server does not host.
 ImplServ_YORVFactory::SeqObjects* ServiceFactory::newServices(const ZEP_SeqNames& serviceNames,
                                                               const ZEP_SeqNames& /*userUris*/) {
+  CheckServing();
   ImplServ_YORVFactory::SeqObjects_var objects = new ImplServ_YORVFactory::SeqObjects;
   objects->length(serviceNames.length());
   for (CORBA::ULong i = 0; i < serviceNames.length(); ++i) objects[i] = Service(serviceNames[i]);

@@ -4,7 +4,10 @@
 // The server factory of the demo's programs: it hosts a fixed set of named
 // services and answers newService, newServices, getServices and
 // getServiceSchema from it; any other name is refused with
-// connection_failure. killServer only records the request; the program's
+// connection_failure. A service hosted as nil is listed, and newServices
+// answers nil for it. A refusing factory raises connection_failure from
+// getServices, newService and newServices (a server that is up but will not
+// serve). killServer only records the request; the program's
 // main thread waits for it (WaitForKill, KillRequested) and stops the ORB
 // outside the upcall.
 //
@@ -26,6 +29,7 @@ class ServiceFactory : public ImplServ_YORVFactory_skel {
 
   // Hosts service under name (a copy of the reference), replacing one of that name.
   void SetService(const std::wstring& name, CORBA::Object_ptr service);
+  void SetRefusing(bool refusing);
 
   void WaitForKill();
   bool KillRequested();
@@ -52,12 +56,14 @@ class ServiceFactory : public ImplServ_YORVFactory_skel {
   // A new reference to the service of that name; nil when there is none.
   CORBA::Object_ptr Service(const CORBA::WChar* serviceName);
   ImplServ_YORVFactory::connection_failure UnknownService();
+  void CheckServing();
 
   const std::wstring versionInfo_;
   std::mutex mutex_;
   std::map<std::wstring, CORBA::Object_var> services_;
   std::condition_variable killed_;
   bool killRequested_ = false;
+  bool refusing_ = false;
 };
 
 }  // namespace ZepDemo

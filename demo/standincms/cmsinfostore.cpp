@@ -3,7 +3,7 @@
 #include <dunlib/szepstring.h>
 
 #include "cmsiterator.h"
-#include "cmsoutput.h"
+#include "lineoutput.h"
 #include "cmsquery.h"
 #include "cmsrefusal.h"
 #include "cmsrows.h"
@@ -23,14 +23,14 @@ CORBA::Long CmsInfoStore::queryEx3(CORBA::Long, CORBA::Long, const CORBA::WChar*
                                    ZEP_ZEPi_InfoWireObjects3_out objects,
                                    ZEP_ZEPi_InfoObjectWireIteratorEx3_out iterator) {
   const Dunlib400::SWCharString text = Dunlib400::SZEPString::FromWire(queryText);
-  WriteLine("query " + Printable(text.view()));
+  ZepDemo::WriteLine("query " + ZepDemo::Printable(text.view()));
   if (modes_.systemException) throw CORBA::NO_RESOURCES(0, CORBA::COMPLETED_NO);
   const std::optional<Query> query = ParseQuery(text.view());
   if (!query) RefuseQuery(text.c_str());
 
   std::string tableError;
   const Table table = table_.Current(tableError);
-  if (!tableError.empty()) WriteLine("table " + tableError);
+  if (!tableError.empty()) ZepDemo::WriteLine("table " + tableError);
   std::vector<ZEP_ZEPi_info_wire_ob3> rows = AnswerQuery(*query, table, self_);
 
   const size_t total = rows.size();
@@ -55,7 +55,7 @@ CORBA::Long CmsInfoStore::queryEx3(CORBA::Long, CORBA::Long, const CORBA::WChar*
   return static_cast<CORBA::Long>(total);
 }
 
-void CmsInfoStore::free() { WriteLine("free"); }
+void CmsInfoStore::free() { ZepDemo::WriteLine("free"); }
 
 CORBA::Long CmsInfoStore::query(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out) {
   RefuseOperation(u"query");
@@ -96,7 +96,7 @@ CORBA::Long CmsInfoStore::prepare_commitEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_I
   RefuseOperation(u"prepare_commitEx3");
 }
 
-void CmsInfoStore::freeEx3(CORBA::Long) { WriteLine("freeEx3"); }
+void CmsInfoStore::freeEx3(CORBA::Long) { ZepDemo::WriteLine("freeEx3"); }
 
 void CmsInfoStore::getUIDsEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_UIDs_out) { RefuseOperation(u"getUIDsEx3"); }
 

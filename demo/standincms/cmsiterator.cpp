@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cmsoutput.h"
+#include "lineoutput.h"
 #include "cmsrefusal.h"
 
 namespace StandInCms {
@@ -25,7 +25,7 @@ CORBA::Long CmsIterator::getNextBatchEx3(CORBA::Long, ZEP_ZEPi_InfoWireObjects3_
   return static_cast<CORBA::Long>(count);
 }
 
-void CmsIterator::free() { WriteLine("free iterator"); }
+void CmsIterator::free() { ZepDemo::WriteLine("free iterator"); }
 
 CORBA::WChar* CmsIterator::getQueryString() { RefuseOperation(u"getQueryString"); }
 

@@ -9,7 +9,7 @@
 // {<CMS name>, "aps"} and {<cluster name>, "cluster"} while it runs.
 //
 // Its first line of output is "cms <host>:<port> <factory IOR>"; then one
-// line per query text, free and ping (cmsoutput.h). It runs until its
+// line per query text, free and ping (lineoutput.h). It runs until its
 // standard input is closed or a client calls killServer.
 //
 //   standin_cms --table <file> [--host 127.0.0.1] [--port <n>] [--page-size <n>]
@@ -36,8 +36,8 @@
 #include <zeplibhelper/yorvportlistener.h>
 
 #include "cmsinfostore.h"
-#include "cmsoutput.h"
-#include "cmspinger.h"
+#include "lineoutput.h"
+#include "printingpinger.h"
 #include "cmstable.h"
 #include "demonameservice.h"
 #include "demostartup.h"
@@ -163,7 +163,7 @@ int Serve(const Options& options, TableFile& table, CORBA::ORB_ptr orb, CORBA::B
   }
   const std::string cmsName = options.host + ":" + std::to_string(port);
 
-  auto* pinger = new CmsPinger;
+  auto* pinger = new ZepDemo::PrintingPinger;
   pinger->_obj_is_ready(boa);
   CORBA::Object_var pingerRef = pinger->_this();
   // The store needs the factory's IOR for the CMS's own record, the factory the store's reference.
@@ -196,7 +196,7 @@ int Serve(const Options& options, TableFile& table, CORBA::ORB_ptr orb, CORBA::B
     std::optional<NameBindings> names;
     try {
       if (!options.nameServer.empty()) names.emplace(orb, options.nameServer, Wide(cmsName), table, factoryRef);
-      WriteLine("cms " + cmsName + " " + ior.in());
+      ZepDemo::WriteLine("cms " + cmsName + " " + ior.in());
       WaitForEnd(*factory);
       result = 0;
     } catch (const std::runtime_error& e) {

@@ -145,6 +145,14 @@ int ChildProcess::Kill() {
   return Finish(std::chrono::milliseconds(kDestructorStopTimeout));
 }
 
+void ChildProcess::Pause() {
+  if (!exitCode_) kill(pid_, SIGSTOP);
+}
+
+void ChildProcess::Resume() {
+  if (!exitCode_) kill(pid_, SIGCONT);
+}
+
 void WaitForStdinClosed(std::chrono::milliseconds bound) {
   Clock::time_point deadline = Clock::now() + bound;
   while (WaitReadable(STDIN_FILENO, deadline)) {

@@ -117,6 +117,8 @@ class AbstractServerHandler : public IServerHandler {
   static SpecPtr copySpec(const SpecPtr& spec);
   static SpecPtr getClusterSpec(const SpecPtr& spec);
   static bool isUnpreferred(const SpecPtr& spec);
+  // The time-out of every call on a server's objects (tests shorten it).
+  virtual uint32_t callTimeout() const { return REMOTE_TIMEOUT_IN_MILLISECONDS; }
   // The cluster, CMS and server name the handler files every row with.
   static void stampRow(CPropWireObject& row, const SpecPtr& spec, int32_t now);
 

@@ -121,7 +121,7 @@ void AbstractNewServerHandler::addServices(BagPtr& server, const String& cluster
   const String ior = TextOf(*server, detail::kPropServerIor);
   STRACE(1, u"addServices(): ior = %1", ior);
   try {
-    ImplServ_YORVFactory_var factory = detail::BoundedFactory(ior, INITIAL_TIMEOUT_IN_MILLISECONDS);
+    ImplServ_YORVFactory_var factory = detail::BoundedFactory(ior, callTimeout());
     ZEP_SeqNames_var names = factory->getServices();
     for (CORBA::ULong i = 0; i < names->length(); ++i) {
       BagPtr service = CallOrThrowOutOfMemory([] { return BagPtr(new CPropWireObject()); });
@@ -145,7 +145,7 @@ void AbstractNewServerHandler::setPinger(BagPtr& server) {
   const String ior = TextOf(*server, detail::kPropServerIor);
   STRACE(1, u"setPinger(): ior = %1", ior);
   try {
-    ImplServ_YORVFactory_var factory = detail::BoundedFactory(ior, INITIAL_TIMEOUT_IN_MILLISECONDS);
+    ImplServ_YORVFactory_var factory = detail::BoundedFactory(ior, callTimeout());
     const Dunlib400::SZEPString name{std::u16string_view(ZEP_Char_Services::PING_IPinger)};
     CORBA::Object_var pinger = factory->newService(name.wchar(), L"");
     if (!CORBA::is_nil(pinger)) server->SetProperty(SERVER_PINGER, detail::ObjectToString(pinger));

@@ -62,7 +62,7 @@ int32_t AbstractServerHandler::checkServerAliveness(const BagPtr& server) {
   const String ior = TextOf(*server, detail::kPropServerIor);
   if (ior.isEmpty()) return INVALID_FAILED;
   try {
-    CORBA::Object_var object = detail::BoundedObject(ior, REMOTE_TIMEOUT_IN_MILLISECONDS);
+    CORBA::Object_var object = detail::BoundedObject(ior, callTimeout());
     if (!object->_non_existent()) return VALID;
   } catch (const CORBA::SystemException& e) {
     STRACE(1, u"buildServerInfo(): server probably has crashed, cms=%1, name=%2, reason:%3",

@@ -157,7 +157,7 @@ bool CMSServerHandler::setCMSPinger(CPropWireObject& server, const String& name)
   const String ior = TextOf(server, detail::kPropServerIor);
   STRACE(1, u"buildCMSInfo(): ior = %1", ior);
   try {
-    ImplServ_YORVFactory_var factory = detail::BoundedFactory(ior, REMOTE_TIMEOUT_IN_MILLISECONDS);
+    ImplServ_YORVFactory_var factory = detail::BoundedFactory(ior, callTimeout());
     const Dunlib400::SZEPString service{std::u16string_view(ZEP_Char_Services::PING_IPinger)};
     const Dunlib400::SZEPString uri{std::u16string_view(TEMP_URI)};
     CORBA::Object_var pinger = factory->newService(service.wchar(), uri.wchar());

@@ -71,7 +71,7 @@ void PJSServerHandler::addServices(BagPtr& server, const String& cluster, const 
   const String ior = TextOf(*server, detail::kPropServerIor);
   STRACE(1, u"addServices(): ior = %1", ior);
   try {
-    ImplServ_YORVFactory_var factory = detail::BoundedFactory(ior, INITIAL_TIMEOUT_IN_MILLISECONDS);
+    ImplServ_YORVFactory_var factory = detail::BoundedFactory(ior, callTimeout());
     ImplServ_YORVFactory::SeqObjects_var objects = factory->newServices(names, uris);
     for (size_t i = 0; i < factories.size(); ++i) {
       const auto at = static_cast<CORBA::ULong>(i);
@@ -144,7 +144,7 @@ void PJSServerHandler::pingServers() {
       ids.length(static_cast<CORBA::ULong>(target.ids.size()));
       CORBA::ULong at = 0;
       for (const String& id : target.ids) ids[at++] = Dunlib400::SZEPString(id).wchar();
-      CORBA::Object_var object = detail::BoundedObject(target.pingerIor, INITIAL_TIMEOUT_IN_MILLISECONDS);
+      CORBA::Object_var object = detail::BoundedObject(target.pingerIor, callTimeout());
       PingerEx_var pinger = PingerEx::_narrow(object);
       if (CORBA::is_nil(pinger)) throw CORBA::INV_OBJREF(0, CORBA::COMPLETED_NO);
       pinger->PingEx(ids);

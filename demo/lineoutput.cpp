@@ -1,4 +1,4 @@
-#include "cmsoutput.h"
+#include "lineoutput.h"
 
 #include <cstdio>
 #include <iostream>
@@ -6,7 +6,7 @@
 
 #include <dunlib/swcharstring.h>
 
-namespace StandInCms {
+namespace ZepDemo {
 
 void WriteLine(std::string_view line) {
   static std::mutex mutex;
@@ -30,4 +30,4 @@ std::string Printable(std::u16string_view text) {
   return narrow;
 }
 
-}  // namespace StandInCms
+}  // namespace ZepDemo
