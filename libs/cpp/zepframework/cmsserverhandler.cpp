@@ -129,7 +129,10 @@ bool CMSServerHandler::serversSpec(const SpecPtr& spec, const String& /*userUri*
                                    SpecArray& result) {
   BagSet found;
   if (!queryCluster(spec, false, found)) return false;
+  // A CMS is filed once per alias: one spec per server name.
+  Dunlib400::SISet<Dunlib400::SWCharStringCI> named;
   for (const BagPtr& server : found) {
+    if (!CallOrThrowOutOfMemory([&] { return named.insert(TextOf(*server, detail::kPropServer)).second; })) continue;
     SpecPtr member = CallOrThrowOutOfMemory([] { return SpecPtr(new ServerSpec(u"", u"", u"")); });
     fillServerSpec(server, member);
     CallOrThrowOutOfMemory([&] { result.push_back(member); });
