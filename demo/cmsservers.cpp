@@ -52,7 +52,8 @@ std::string FactoryIOR(const char16_t* cms) {
 
 }  // namespace
 
-bool ListServersOnCms(CORBA::ORB_ptr orb, const char16_t* cms, const char16_t* kind) {
+bool ListServersOnCms(CORBA::ORB_ptr orb, const char16_t* cms, const char16_t* kind,
+                      std::vector<CPropWireObject::Ptr>& rows) {
   const std::string ior = FactoryIOR(cms);
   if (ior.empty()) return false;
   std::cout << "cms at " << Narrow(cms) << ": factory found by RawSocketDirectory\n";
@@ -65,7 +66,8 @@ bool ListServersOnCms(CORBA::ORB_ptr orb, const char16_t* cms, const char16_t* k
   ZEP_ZEPi_InfoStoreEx3_var store = ZEP_ZEPi_InfoStoreEx3::_narrow(service);
   if (CORBA::is_nil(store)) return false;
 
-  const SWCharString query = SWCharString(u"SELECT SI_SERVER_NAME, SI_SERVER_IS_ALIVE FROM KX_SYSTEMOBJS WHERE "
+  const SWCharString query = SWCharString(u"SELECT SI_NAME, SI_SERVER_NAME, SI_SERVER_KIND, SI_SERVER_IOR, SI_SERVER_IS_ALIVE FROM "
+                                          u"KX_SYSTEMOBJS WHERE "
                                           u"(SI_PARENTID=16 AND SI_SERVER_KIND = '") +
                              kind + u"') ORDER BY SI_NAME ASC";
   ZEP_ZEPi_InfoWireObjects3_var objects;
@@ -73,8 +75,9 @@ bool ListServersOnCms(CORBA::ORB_ptr orb, const char16_t* cms, const char16_t* k
   const CORBA::Long count = store->queryEx3(1200, 0, SZEPString(query).wchar(), objects.out(), iterator.out());
   std::cout << "server query on its InfoStore: " << count << " servers of kind \"" << Narrow(kind) << "\"\n";
   for (CORBA::ULong i = 0; i < objects->length(); ++i) {
-    const Dunlib400::CSmartRefCountPtr<CWireObject> row(
-        new CWireObject(Dunlib400::SAsciiString(objects[i].propBag.in())));
+    const CPropWireObject::Ptr row(new CPropWireObject());
+    row->Set(Dunlib400::SAsciiString(objects[i].propBag.in()));
+    rows.push_back(row);
     std::cout << "  " << Narrow(SZEPString::FromWire(objects[i].name.in())) << "  server "
               << Property(*row, WP_SI_SERVER_NAME_W) << ", alive " << Property(*row, WP_SI_SERVER_IS_ALIVE_W) << "\n";
   }

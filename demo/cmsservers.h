@@ -7,14 +7,21 @@
 // URI, and the server query lists the servers of a kind, as the central
 // server directory asks it.
 //
-//   ZepDemo::ListServersOnCms(orb, u"127.0.0.1:6400", u"APSClassFactory");
+//   std::vector<CPropWireObject::Ptr> rows;
+//   ZepDemo::ListServersOnCms(orb, u"127.0.0.1:6400", u"APSClassFactory", rows);
+
+#include <vector>
 
 #include <omniORB4/CORBA.h>
 
+#include <zeplibhelper/propwireobject.h>
+
 namespace ZepDemo {
 
-// Prints the servers; false when the CMS or its InfoStore could not be had.
-bool ListServersOnCms(CORBA::ORB_ptr orb, const char16_t* cms, const char16_t* kind);
+// Prints the servers and appends their rows; false when the CMS or its
+// InfoStore could not be had.
+bool ListServersOnCms(CORBA::ORB_ptr orb, const char16_t* cms, const char16_t* kind,
+                      std::vector<Zeplibhelper400::CPropWireObject::Ptr>& rows);
 
 }  // namespace ZepDemo
 

@@ -15,7 +15,9 @@
 //      GenericClientException, a code and a list of messages.
 //   5. With a CMS named: the socket directory finds the CMS's factory, and the
 //      server query on its InfoStore lists the servers of the kind
-//      (cmsservers.h).
+//      (cmsservers.h). The rows are filed in a server handler, which picks
+//      one round robin three times; the last pick hands out its
+//      "InfoStore" (serverroundrobin.h).
 //   6. The server is asked to stop.
 //
 //   demo_client <discovery host:port> [<cms host:port>] [start-up options] [ORB options]
@@ -46,6 +48,7 @@
 #include "demonameservice.h"
 #include "demostartup.h"
 #include "serverpick.h"
+#include "serverroundrobin.h"
 
 namespace {
 
@@ -212,7 +215,9 @@ int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port, const SWCharS
   const bool textReadsBack = !bags.empty() && ShowText(*bags.back());
   const bool picked = ZepDemo::PickWithCriteria(host, bags);
   const bool refused = RunRefusedQuery(store);
-  const bool listed = cms.isEmpty() || ZepDemo::ListServersOnCms(orb, cms.c_str(), u"APSClassFactory");
+  std::vector<Zeplibhelper400::CPropWireObject::Ptr> servers;
+  const bool listed = cms.isEmpty() || (ZepDemo::ListServersOnCms(orb, cms.c_str(), u"APSClassFactory", servers) &&
+                                        ZepDemo::PickRoundRobin(orb, servers));
 
   store->free();
   try {

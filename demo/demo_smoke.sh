@@ -36,9 +36,11 @@ expected=(
   '^server query on its InfoStore: 2 servers of kind "APSClassFactory"$'
   '^  demo\.SampleServer  server 127\.0\.0\.1:[0-9]+, alive 1$'
   '^  demo\.SampleServer2  server 127\.0\.0\.1:[0-9]+, alive 1$'
+  '^round robin over 2 servers: (demo\.SampleServer2?), (demo\.SampleServer2?), \1$'
+  '^  InfoStore of demo\.SampleServer2?: handed out$'
   '^demo: server stopped$'
   '^demo: second server stopped$'
-  "^stand-in CMS: query SELECT SI_SERVER_NAME, SI_SERVER_IS_ALIVE FROM KX_SYSTEMOBJS WHERE \\(SI_PARENTID=16 AND SI_SERVER_KIND = 'APSClassFactory'\\) ORDER BY SI_NAME ASC$"
+  "^stand-in CMS: query SELECT SI_NAME, SI_SERVER_NAME, SI_SERVER_KIND, SI_SERVER_IOR, SI_SERVER_IS_ALIVE FROM KX_SYSTEMOBJS WHERE \\(SI_PARENTID=16 AND SI_SERVER_KIND = 'APSClassFactory'\\) ORDER BY SI_NAME ASC$"
   '^demo: stand-in CMS stopped$'
   '^demo: name service stopped$'
 )

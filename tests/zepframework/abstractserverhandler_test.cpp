@@ -59,7 +59,7 @@ class TickScope {
 };
 
 // A cache of six servers over two CMSes, two clusters and two groups.
-class HandlerLookup : public ::testing::Test {
+class AbstractServerHandlerLookup : public ::testing::Test {
  protected:
   void SetUp() override {
     handler->addServer(Filed("pjs1", "pjs", "cms1", "@c1", VALID, 1));
@@ -72,7 +72,7 @@ class HandlerLookup : public ::testing::Test {
   AbstractServerHandler::Ptr handler = NewHandler();
 };
 
-TEST_F(HandlerLookup, FindsByNameKindGroupCmsAndCluster) {
+TEST_F(AbstractServerHandlerLookup, FindsByNameKindGroupCmsAndCluster) {
   struct Case {
     ServerSpec::Ptr spec;
     bool validOnly;
@@ -102,7 +102,7 @@ TEST_F(HandlerLookup, FindsByNameKindGroupCmsAndCluster) {
     EXPECT_EQ(cases[i].expected, Lookup(*handler, cases[i].spec, cases[i].validOnly)) << "case " << i;
 }
 
-TEST_F(HandlerLookup, CriteriaAreParsedOnceAndKeptOnTheSpec) {
+TEST_F(AbstractServerHandlerLookup, CriteriaAreParsedOnceAndKeptOnTheSpec) {
   ServerSpec::Ptr spec = Spec("", "pjs");
   spec->setCriteria(u"SI_GROUP_ID = 2");
   EXPECT_EQ(std::vector<std::string>{"pjs2"}, Lookup(*handler, spec));
@@ -116,7 +116,7 @@ TEST_F(HandlerLookup, CriteriaAreParsedOnceAndKeptOnTheSpec) {
   EXPECT_EQ(std::vector<std::string>{"pjs2"}, Lookup(*handler, spec));
 }
 
-TEST_F(HandlerLookup, CriteriaThatDoNotParseFindNothing) {
+TEST_F(AbstractServerHandlerLookup, CriteriaThatDoNotParseFindNothing) {
   SLogCapture capture;
   ServerSpec::Ptr spec = Spec("", "pjs");
   spec->setCriteria(u"SI_GROUP_ID");
@@ -126,7 +126,7 @@ TEST_F(HandlerLookup, CriteriaThatDoNotParseFindNothing) {
   EXPECT_EQ(u"Failed to parse the criteria due to syntax error", capture.Assertions().back().message.str());
 }
 
-TEST_F(HandlerLookup, NeitherNameNorKindIsReportedAndMatchesTheRest) {
+TEST_F(AbstractServerHandlerLookup, NeitherNameNorKindIsReportedAndMatchesTheRest) {
   SLogCapture capture;
   EXPECT_EQ((std::vector<std::string>{"fs1", "pjs1", "pjs2"}), Lookup(*handler, Spec("", "", "cms1")));
   EXPECT_EQ((std::vector<Report>{{"AbstractServerHandler", "false", "queryServer(): either name or kind must be specified"}}),

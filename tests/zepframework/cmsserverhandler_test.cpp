@@ -65,7 +65,7 @@ ServerSpec::Ptr CmsSpec(const std::string& name, const std::string& cms = "", co
   return ServerSpec::Ptr(new ServerSpec(Wide(name), u"aps", Wide(cms), Wide(cluster)));
 }
 
-class CmsHandler : public ::testing::Test {
+class CMSServerHandlerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { cms = new StandInCms(R"({"cluster": "zepcluster"})"); }
   static void TearDownTestSuite() {
@@ -116,7 +116,7 @@ class CmsHandler : public ::testing::Test {
   CMSServerHandler::Ptr handler{new CMSServerHandler()};
 };
 
-TEST_F(CmsHandler, ClusterBootstrapIsReplacedByTheDirectorysRows) {
+TEST_F(CMSServerHandlerTest, ClusterBootstrapIsReplacedByTheDirectorysRows) {
   SetMembers(DeadMember() + ";;" + cms->name() + ";");  // the first member fails, the second answers
   Build(MakeRefCounted<RawCMSDirectory>(), kCluster);
   // Filed under its name and, as it was named by an address, its canonical name.
@@ -153,7 +153,7 @@ TEST_F(CmsHandler, ClusterBootstrapIsReplacedByTheDirectorysRows) {
   EXPECT_EQ("ping session7", line.value_or("(none)"));
 }
 
-TEST_F(CmsHandler, EveryFailingMemberPassesTheLastOnesFailureOn) {
+TEST_F(CMSServerHandlerTest, EveryFailingMemberPassesTheLastOnesFailureOn) {
   const std::string first = DeadMember();
   const std::string last = DeadMember();
   SetMembers(first + ";" + last + ";");
@@ -170,7 +170,7 @@ TEST_F(CmsHandler, EveryFailingMemberPassesTheLastOnesFailureOn) {
   EXPECT_TRUE(Cached().empty());
 }
 
-TEST_F(CmsHandler, ADirectoryFailureRemovesTheProvisionalBag) {
+TEST_F(CMSServerHandlerTest, ADirectoryFailureRemovesTheProvisionalBag) {
   FakeDirectory::Ptr directory(new FakeDirectory());
   directory->fail = true;
   EXPECT_THROW(Build(directory, cms->name()), ZEPFrameworkException);
@@ -182,10 +182,10 @@ TEST_F(CmsHandler, ADirectoryFailureRemovesTheProvisionalBag) {
 
 // Rows named "localhost" (no port) and "127.0.0.1:7400" (an address), with
 // the stand-in's factory for their pingers.
-class CmsNames : public CmsHandler {
+class CMSServerHandlerNames : public CMSServerHandlerTest {
  protected:
   void SetUp() override {
-    CmsHandler::SetUp();
+    CMSServerHandlerTest::SetUp();
     FakeDirectory::Ptr directory(new FakeDirectory());
     directory->bags = {CmsRow("localhost", 1), CmsRow("localhost", 0), CmsRow("127.0.0.1:7400", 1)};
     Build(directory, cms->name());
@@ -200,7 +200,7 @@ class CmsNames : public CmsHandler {
   }
 };
 
-TEST_F(CmsNames, ACmsIsFoundByEachOfItsNames) {
+TEST_F(CMSServerHandlerNames, ACmsIsFoundByEachOfItsNames) {
   SWCharString canonical;
   ASSERT_TRUE(CSISocket::getcanonicalname(u"127.0.0.1", canonical));
   SWCharString first;
@@ -229,7 +229,7 @@ TEST_F(CmsNames, ACmsIsFoundByEachOfItsNames) {
   }
 }
 
-TEST_F(CmsNames, ABadPortIsCodeThree) {
+TEST_F(CMSServerHandlerNames, ABadPortIsCodeThree) {
   try {
     Find("localhost:port");
     FAIL() << "no failure";
@@ -239,7 +239,7 @@ TEST_F(CmsNames, ABadPortIsCodeThree) {
   }
 }
 
-TEST_F(CmsNames, PingIorOfAnUnknownCmsIsEmptyAndReported) {
+TEST_F(CMSServerHandlerNames, PingIorOfAnUnknownCmsIsEmptyAndReported) {
   EXPECT_FALSE(handler->getPingIOR(u"localhost").isEmpty());
   SLogCapture capture;
   EXPECT_TRUE(handler->getPingIOR(u"localhost:6401").isEmpty());
@@ -248,7 +248,7 @@ TEST_F(CmsNames, PingIorOfAnUnknownCmsIsEmptyAndReported) {
             frameworktest::Reports(capture));
 }
 
-TEST_F(CmsHandler, KnownServersAreNotFiledAgain) {
+TEST_F(CMSServerHandlerTest, KnownServersAreNotFiledAgain) {
   QBSet::BagPtr known = serverbags::NewBag();
   known->SetProperty(SI_APS_NAME, SWCharString(u"cms1"));
   known->SetProperty(SI_SERVER, SWCharString(u"cms1:6400"));
