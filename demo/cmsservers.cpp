@@ -66,8 +66,8 @@ bool ListServersOnCms(CORBA::ORB_ptr orb, const char16_t* cms, const char16_t* k
   ZEP_ZEPi_InfoStoreEx3_var store = ZEP_ZEPi_InfoStoreEx3::_narrow(service);
   if (CORBA::is_nil(store)) return false;
 
-  const SWCharString query = SWCharString(u"SELECT SI_NAME, SI_SERVER_NAME, SI_SERVER_KIND, SI_SERVER_IOR, SI_SERVER_IS_ALIVE FROM "
-                                          u"KX_SYSTEMOBJS WHERE "
+  const SWCharString query = SWCharString(u"SELECT SI_NAME, SI_SERVER_NAME, SI_SERVER_KIND, SI_SERVER_IOR, "
+                                          u"SI_SERVER_IS_ALIVE FROM KX_SYSTEMOBJS WHERE "
                                           u"(SI_PARENTID=16 AND SI_SERVER_KIND = '") +
                              kind + u"') ORDER BY SI_NAME ASC";
   ZEP_ZEPi_InfoWireObjects3_var objects;

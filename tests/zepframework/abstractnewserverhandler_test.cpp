@@ -37,12 +37,12 @@ TEST_F(AbstractNewServerHandlerTest, ServicesComeFromEachValidServersFactory) {
   killed.Kill();
   CSmartRefCountPtr<ShortCalls<AbstractNewServerHandler>> handler(new ShortCalls<AbstractNewServerHandler>());
   const std::map<std::string, int> validity =
-      Build(*handler, {RowSpec("r", "pjs", -1, false, reports.factoryIor()),
-                       RowSpec("s", "pjs", -1, false, search.factoryIor()),
-                       RowSpec("refusing", "pjs", -1, false, refusing.factoryIor()),
-                       RowSpec("killed", "pjs", -1, false, killed.factoryIor()),
-                       RowSpec("disabled", "pjs", -1, true, killed.factoryIor()),  // never called
-                       RowSpec("nodisabled", "pjs", -1, std::nullopt, killed.factoryIor())});
+      Build(*handler,
+            {RowSpec("r", "pjs", -1, false, reports.factoryIor()), RowSpec("s", "pjs", -1, false, search.factoryIor()),
+             RowSpec("refusing", "pjs", -1, false, refusing.factoryIor()),
+             RowSpec("killed", "pjs", -1, false, killed.factoryIor()),
+             RowSpec("disabled", "pjs", -1, true, killed.factoryIor()),  // never called
+             RowSpec("nodisabled", "pjs", -1, std::nullopt, killed.factoryIor())});
   EXPECT_EQ((std::map<std::string, int>{{"r", VALID},
                                         {"s", VALID},
                                         {"refusing", VALID},  // connection_failure keeps the validity
@@ -58,7 +58,8 @@ TEST_F(AbstractNewServerHandlerTest, ServicesComeFromEachValidServersFactory) {
     std::string service;
     std::vector<std::string> servers;
   };
-  for (const Case& c : std::vector<Case>{{"Reports", {"r"}}, {"Search", {"s"}}, {"InfoStore", {"r", "s"}}, {"Nope", {}}}) {
+  for (const Case& c :
+       std::vector<Case>{{"Reports", {"r"}}, {"Search", {"s"}}, {"InfoStore", {"r", "s"}}, {"Nope", {}}}) {
     QBSet::BagSet found;
     EXPECT_EQ(!c.servers.empty(), handler->queryServer(PeerSpec("", "pjs", c.service), true, found));
     EXPECT_EQ(c.servers, Servers(found)) << c.service;
@@ -80,6 +81,5 @@ TEST_F(AbstractNewServerHandlerTest, ServicesComeFromEachValidServersFactory) {
   Build(*handler, {RowSpec("r", "pjs", -1, false, search.factoryIor())});
   EXPECT_EQ((std::vector<std::string>{"InfoStore", "Pinger", "Search"}), Services(*handler, "r"));
 }
-
 
 }  // namespace

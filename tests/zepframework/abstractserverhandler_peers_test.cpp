@@ -37,11 +37,10 @@ TEST_F(AbstractServerHandlerPeers, AFailedServerIsValidAgainOnlyWhenItsFactoryAn
   for (const char* name : {"back", "killed", "noior"}) handler->addServer(Failed(name));
   const std::map<std::string, int> validity =
       Build(*handler, {RowSpec("back", "pjs", 1, false, live.factoryIor()),
-                       RowSpec("killed", "pjs", 1, false, killed.factoryIor()),
-                       RowSpec("noior", "pjs", 1, false),
+                       RowSpec("killed", "pjs", 1, false, killed.factoryIor()), RowSpec("noior", "pjs", 1, false),
                        RowSpec("new", "pjs", 1, false, killed.factoryIor())});  // not failed before: no call
-  EXPECT_EQ((std::map<std::string, int>{{"back", VALID}, {"killed", INVALID_FAILED}, {"noior", INVALID_FAILED},
-                                        {"new", VALID}}),
+  EXPECT_EQ((std::map<std::string, int>{
+                {"back", VALID}, {"killed", INVALID_FAILED}, {"noior", INVALID_FAILED}, {"new", VALID}}),
             validity);
 }
 
@@ -62,6 +61,5 @@ TEST_F(AbstractServerHandlerPeers, AStoppedServerEndsTheBuildWithinTheTimeOut) {
   EXPECT_EQ(INVALID_FAILED, validity.at("hung"));
   EXPECT_LT(took, std::chrono::milliseconds(3 * kShortTimeoutMs));
 }
-
 
 }  // namespace

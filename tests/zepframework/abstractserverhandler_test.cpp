@@ -86,8 +86,8 @@ TEST_F(AbstractServerHandlerLookup, FindsByNameKindGroupCmsAndCluster) {
   };
   const std::vector<Case> cases = {
       {Spec("pjs1", "pjs"), true, {"pjs1"}},
-      {Spec("pjs1", ""), true, {"pjs1"}},             // a name alone matches SI_SERVER
-      {Spec("PJS1", "fileserver"), true, {}},         // name and kind both count
+      {Spec("pjs1", ""), true, {"pjs1"}},      // a name alone matches SI_SERVER
+      {Spec("PJS1", "fileserver"), true, {}},  // name and kind both count
       {Spec("", "pjs"), true, {"pjs1", "pjs2"}},
       {Spec("", "pjs"), false, {"pjs1", "pjs2", "pjs3"}},
       {Spec("", "fileserver", "cms1"), true, {"fs1"}},  // cms1 and cms1:6400 are one CMS
@@ -129,8 +129,9 @@ TEST_F(AbstractServerHandlerLookup, CriteriaThatDoNotParseFindNothing) {
 TEST_F(AbstractServerHandlerLookup, NeitherNameNorKindIsReportedAndMatchesTheRest) {
   SLogCapture capture;
   EXPECT_EQ((std::vector<std::string>{"fs1", "pjs1", "pjs2"}), Lookup(*handler, Spec("", "", "cms1")));
-  EXPECT_EQ((std::vector<Report>{{"AbstractServerHandler", "false", "queryServer(): either name or kind must be specified"}}),
-            frameworktest::Reports(capture));
+  EXPECT_EQ(
+      (std::vector<Report>{{"AbstractServerHandler", "false", "queryServer(): either name or kind must be specified"}}),
+      frameworktest::Reports(capture));
 }
 
 TEST(AbstractServerHandler, AnUnpreferredServerIsDroppedUnlessItIsTheOnlyOne) {
@@ -174,9 +175,10 @@ TEST(AbstractServerHandler, BuildFilesRowsWithTheirValidity) {
     EXPECT_EQ("@c1", Text(*bag, serverbags::SI_CLUSTER_NAME));
     EXPECT_EQ(5000, Long(*bag, SI_SERVER_TIMESTAMP));
   }
-  EXPECT_EQ((std::map<std::string, int>{
-                {"up", VALID}, {"down", INVALID}, {"noalive", INVALID}, {"disabled", INVALID}, {"nodisabled", INVALID}}),
-            validity);
+  EXPECT_EQ(
+      (std::map<std::string, int>{
+          {"up", VALID}, {"down", INVALID}, {"noalive", INVALID}, {"disabled", INVALID}, {"nodisabled", INVALID}}),
+      validity);
 
   // A rebuild replaces each server's bag.
   handler->buildServerInfo(Spec("", "pjs", "cms1", "@c1"), u"", asDirectory);
@@ -200,8 +202,8 @@ TEST(AbstractServerHandler, ManageCacheAgesValidEntriesAcrossTheTickWrap) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {1000, 61000, VALID},               // 60000 ms old
-      {1000, 61001, INVALID},             // 60001 ms old
+      {1000, 61000, VALID},                          // 60000 ms old
+      {1000, 61001, INVALID},                        // 60001 ms old
       {INT32_MAX - 10, INT32_MIN + 100, VALID},      // 111 ms old across the wrap
       {INT32_MAX - 10, INT32_MIN + 60000, INVALID},  // 60011 ms old across the wrap
   };
@@ -239,8 +241,8 @@ TEST(AbstractServerHandler, RoundRobinVisitsEachCandidateOncePerCyclePerKey) {
   std::vector<std::string> picks;
   for (int i = 0; i < 9; ++i) picks.push_back(Text(*handler->selectServer(servers), SI_SERVER));
   for (int cycle = 0; cycle < 3; ++cycle)
-    EXPECT_EQ((std::set<std::string>{"A", "B", "C"}), std::set<std::string>(picks.begin() + 3 * cycle,
-                                                                            picks.begin() + 3 * cycle + 3));
+    EXPECT_EQ((std::set<std::string>{"A", "B", "C"}),
+              std::set<std::string>(picks.begin() + 3 * cycle, picks.begin() + 3 * cycle + 3));
   for (int i = 3; i < 9; ++i) EXPECT_EQ(picks[i - 3], picks[i]);
 
   // Another key keeps a position of its own; the first key goes on where it was.
@@ -290,10 +292,10 @@ TEST(CMSComparator, OrdersCMSNamesConsistently) {
     int sign;
   };
   const std::vector<Case> cases = {
-      {u"cms1", u"CMS1:6400", 0},     {u"cms1:6400", u"cms1", 0},    {u"cms1", u"CMS1", 0},
+      {u"cms1", u"CMS1:6400", 0},      {u"cms1:6400", u"cms1", 0},       {u"cms1", u"CMS1", 0},
       {u"cms1:6401", u"cms1:6400", 1}, {u"cms1:6400", u"cms1:6401", -1}, {u"cms2", u"cms1", 1},
-      {u"b:6399", u"a", -1},           {u"cms1:x", u"cms1", -1},       // a bad port is -1
-      {u"cms1:x", u"CMS1:X", 0},       {u"cms1:x", u"cms1:y", -1},     // then the whole text is the host
+      {u"b:6399", u"a", -1},           {u"cms1:x", u"cms1", -1},    // a bad port is -1
+      {u"cms1:x", u"CMS1:X", 0},       {u"cms1:x", u"cms1:y", -1},  // then the whole text is the host
       {u"[::1]:6400", u"::1", 0},
   };
   auto sign = [](int v) { return (v > 0) - (v < 0); };
@@ -310,8 +312,13 @@ TEST(AbstractServerHandler, QueryPropertiesAcceptOnlyPlainNames) {
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {u"SI_NAME", true}, {u"Monitor.JobCount.FailedJobs", true}, {u"", false},
-      {u"SI_NAME FROM x", false}, {u"SI_NAME,SI_ID", false}, {u"SI_NAME'", false}, {u"SI_NAME--", false},
+      {u"SI_NAME", true},
+      {u"Monitor.JobCount.FailedJobs", true},
+      {u"", false},
+      {u"SI_NAME FROM x", false},
+      {u"SI_NAME,SI_ID", false},
+      {u"SI_NAME'", false},
+      {u"SI_NAME--", false},
   };
   for (const Case& c : cases) {
     SLogCapture capture;

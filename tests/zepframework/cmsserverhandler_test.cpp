@@ -213,9 +213,9 @@ TEST_F(CMSServerHandlerNames, ACmsIsFoundByEachOfItsNames) {
       {"localhost", "localhost:6400"},
       {"localhost:6400", "localhost:6400"},
       {"LOCALHOST", "localhost:6400"},
-      {"127.0.0.1:6400", "localhost:6400"},         // an address with the port
+      {"127.0.0.1:6400", "localhost:6400"},  // an address with the port
       {"127.0.0.1", "localhost:6400"},
-      {"localhost.invalid", "localhost:6400"},      // the short name
+      {"localhost.invalid", "localhost:6400"},  // the short name
       {"localhost:6401", ""},
       {"127.0.0.1:7400", "127.0.0.1:7400"},
       {Narrow(canonical) + ":7400", "127.0.0.1:7400"},  // the canonical name of an address
@@ -243,8 +243,8 @@ TEST_F(CMSServerHandlerNames, PingIorOfAnUnknownCmsIsEmptyAndReported) {
   EXPECT_FALSE(handler->getPingIOR(u"localhost").isEmpty());
   SLogCapture capture;
   EXPECT_TRUE(handler->getPingIOR(u"localhost:6401").isEmpty());
-  EXPECT_EQ((std::vector<frameworktest::Report>{
-                {"CMSServerHandler", "(bFound==true)", "CMSServerHandler() - cannot find ping ior for cms: localhost:6401"}}),
+  EXPECT_EQ((std::vector<frameworktest::Report>{{"CMSServerHandler", "(bFound==true)",
+                                                 "CMSServerHandler() - cannot find ping ior for cms: localhost:6401"}}),
             frameworktest::Reports(capture));
 }
 

@@ -73,10 +73,10 @@ TEST_F(PJSServerHandlerTest, PjsPingsCarryTheIdsOfEachServersSessions) {
   DemoServer refusing({"--refuse"});  // gives no pinger
   for (DemoServer* server : {&first, &second, &idle, &refusing}) ASSERT_EQ("", server->error());
   CSmartRefCountPtr<ShortCalls<PJSServerHandler>> handler(new ShortCalls<PJSServerHandler>());
-  Build(*handler, {RowSpec("one", "pjs", -1, false, first.factoryIor()),
-                   RowSpec("two", "pjs", -1, false, second.factoryIor()),
-                   RowSpec("idle", "pjs", -1, false, idle.factoryIor()),
-                   RowSpec("refusing", "pjs", -1, false, refusing.factoryIor())});
+  Build(*handler,
+        {RowSpec("one", "pjs", -1, false, first.factoryIor()), RowSpec("two", "pjs", -1, false, second.factoryIor()),
+         RowSpec("idle", "pjs", -1, false, idle.factoryIor()),
+         RowSpec("refusing", "pjs", -1, false, refusing.factoryIor())});
   manager->hold("two", {"t1"});
   manager->hold("one", {"s1", "s2"});
   manager->hold("refusing", {"u1"});
@@ -86,6 +86,5 @@ TEST_F(PJSServerHandlerTest, PjsPingsCarryTheIdsOfEachServersSessions) {
   EXPECT_EQ(std::nullopt, idle.NextLine(std::chrono::milliseconds(300)));
   EXPECT_EQ(std::nullopt, refusing.NextLine(std::chrono::milliseconds(300)));
 }
-
 
 }  // namespace

@@ -45,10 +45,10 @@ class AbstractServerHandler : public IServerHandler {
   static constexpr int32_t VALID = 0;
   static constexpr int32_t INVALID = 1;
   static constexpr int32_t INVALID_FAILED = 2;
-  static constexpr int32_t SERVER_NAME = 80;         // SI_SERVER
-  static constexpr int32_t APS_NAME = 183;           // SI_APS_NAME
-  static constexpr int32_t SERVER_VALID = 697;       // SI_SERVER_VALID
-  static constexpr int32_t SERVER_TIMESTAMP = 698;   // SI_SERVER_TIMESTAMP
+  static constexpr int32_t SERVER_NAME = 80;        // SI_SERVER
+  static constexpr int32_t APS_NAME = 183;          // SI_APS_NAME
+  static constexpr int32_t SERVER_VALID = 697;      // SI_SERVER_VALID
+  static constexpr int32_t SERVER_TIMESTAMP = 698;  // SI_SERVER_TIMESTAMP
   static constexpr int32_t SI_TIMESTAMP = 242;
   static constexpr const char16_t* DEFAULT_QUERY_IDS =
       u"SI_SERVER_NAME, SI_SERVER_KIND, SI_SERVER_IS_ALIVE, SI_SERVER_IOR, SI_TIMESTAMP, SI_DISABLED";
@@ -63,7 +63,8 @@ class AbstractServerHandler : public IServerHandler {
   // SI_SERVER_KIND, SI_GROUP_ID.
   AbstractServerHandler();
   // The n-th index with the n-th comparator (lengths must agree: reported).
-  AbstractServerHandler(const Dunlib400::SIArray<int32_t>& indexes, const Dunlib400::SIArray<QBComparator>& comparators);
+  AbstractServerHandler(const Dunlib400::SIArray<int32_t>& indexes,
+                        const Dunlib400::SIArray<QBComparator>& comparators);
   // The copy shares the cache and starts with the round-robin state as it was.
   AbstractServerHandler(const AbstractServerHandler& other);
   AbstractServerHandler& operator=(const AbstractServerHandler& other);

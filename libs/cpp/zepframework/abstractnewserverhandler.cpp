@@ -14,9 +14,9 @@
 
 namespace Zeplibhelper400 {
 
-using Dunlib400::SIArray;
 using detail::CallOrThrowOutOfMemory;
 using detail::TextOf;
+using Dunlib400::SIArray;
 
 namespace {
 
@@ -82,9 +82,11 @@ bool AbstractNewServerHandler::queryServer(const SpecPtr& spec, bool validOnly, 
       return false;
     }
     BagSet hosting;
-    if (!queryServices(TextOf(*server, detail::kPropClusterName), TextOf(*server, detail::kPropServer), service, hosting))
+    if (!queryServices(TextOf(*server, detail::kPropClusterName), TextOf(*server, detail::kPropServer), service,
+                       hosting))
       continue;
-    BagPtr copy = CallOrThrowOutOfMemory([&] { return BagPtr(new CPropWireObject(server.get(), TypeHolder::URL_VERSION_0)); });
+    BagPtr copy =
+        CallOrThrowOutOfMemory([&] { return BagPtr(new CPropWireObject(server.get(), TypeHolder::URL_VERSION_0)); });
     copy->SetProperty(detail::kPropService, service);
     CallOrThrowOutOfMemory([&] { result.insert(copy); });
   }

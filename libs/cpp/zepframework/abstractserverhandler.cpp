@@ -13,9 +13,9 @@
 
 namespace Zeplibhelper400 {
 
+using detail::CallOrThrowOutOfMemory;
 using Dunlib400::SIArray;
 using Dunlib400::SWCharString;
-using detail::CallOrThrowOutOfMemory;
 
 namespace {
 
@@ -23,11 +23,10 @@ constexpr const char* kSource = "AbstractServerHandler";
 
 QBSet::Ptr NewDefaultCache() {
   return CallOrThrowOutOfMemory([] {
-    return QBSet::Ptr(new QBSet(
-        SIArray<int32_t>{detail::kPropClusterName, detail::kPropApsName, detail::kPropServer, detail::kPropName,
-                         detail::kPropServerKind, detail::kPropGroupId},
-        SIArray<QBComparator>{defaultComparator, CMSComparator, defaultComparator, defaultComparator,
-                              defaultComparator, defaultComparator}));
+    return QBSet::Ptr(new QBSet(SIArray<int32_t>{detail::kPropClusterName, detail::kPropApsName, detail::kPropServer,
+                                                 detail::kPropName, detail::kPropServerKind, detail::kPropGroupId},
+                                SIArray<QBComparator>{defaultComparator, CMSComparator, defaultComparator,
+                                                      defaultComparator, defaultComparator, defaultComparator}));
   });
 }
 
@@ -35,8 +34,8 @@ QBSet::Ptr NewDefaultCache() {
 bool IsPlainPropertyName(const SWCharString& name) {
   if (name.isEmpty()) return false;
   for (const char16_t c : name.view()) {
-    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-                       c == u'.';
+    const bool plain =
+        (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'.';
     if (!plain) return false;
   }
   return true;
@@ -128,7 +127,8 @@ bool AbstractServerHandler::query(const Terms& terms, BagSet& result) {
 
 void AbstractServerHandler::filterServers(BagSet& servers, int32_t state) {
   for (auto it = servers.begin(); it != servers.end();) {
-    const bool keep = (*it)->isLongProp(detail::kPropServerValid) && detail::LongOf(**it, detail::kPropServerValid, -1) == state;
+    const bool keep =
+        (*it)->isLongProp(detail::kPropServerValid) && detail::LongOf(**it, detail::kPropServerValid, -1) == state;
     it = keep ? std::next(it) : servers.erase(it);
   }
 }

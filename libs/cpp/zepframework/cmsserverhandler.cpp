@@ -13,11 +13,11 @@
 
 namespace Zeplibhelper400 {
 
+using detail::CallOrThrowOutOfMemory;
+using detail::TextOf;
 using Dunlib400::CSISocket;
 using Dunlib400::SIArray;
 using Dunlib400::SWCharString;
-using detail::CallOrThrowOutOfMemory;
-using detail::TextOf;
 
 namespace {
 
@@ -143,9 +143,8 @@ bool CMSServerHandler::serversSpec(const SpecPtr& spec, const String& /*userUri*
 bool CMSServerHandler::hasUnknownCMS(const BagSet& servers) {
   for (const BagPtr& server : servers) {
     const String cms = TextOf(*server, detail::kPropApsName);
-    SpecPtr spec = CallOrThrowOutOfMemory([&] {
-      return SpecPtr(new ServerSpec(cms, ServerKinds::CMS, cms, TextOf(*server, detail::kPropClusterName)));
-    });
+    SpecPtr spec = CallOrThrowOutOfMemory(
+        [&] { return SpecPtr(new ServerSpec(cms, ServerKinds::CMS, cms, TextOf(*server, detail::kPropClusterName))); });
     BagSet found;
     if (!queryServer(spec, false, found)) return true;
   }

@@ -18,11 +18,11 @@
 
 namespace Zeplibhelper400 {
 
+using detail::CallOrThrowOutOfMemory;
+using detail::TextOf;
 using Dunlib400::CSISocket;
 using Dunlib400::SIArray;
 using Dunlib400::SWCharString;
-using detail::CallOrThrowOutOfMemory;
-using detail::TextOf;
 
 namespace {
 
@@ -144,7 +144,8 @@ void CMSServerHandler::buildCMSInfo(IDirectory::Rows& rows) {
       host = host.left(dot);
     }
     for (const String& alias : aliases) {
-      BagPtr copy = CallOrThrowOutOfMemory([&] { return BagPtr(new CPropWireObject(row.get(), TypeHolder::URL_VERSION_0)); });
+      BagPtr copy =
+          CallOrThrowOutOfMemory([&] { return BagPtr(new CPropWireObject(row.get(), TypeHolder::URL_VERSION_0)); });
       copy->SetProperty(detail::kPropApsName, alias);
       removeCMS(copy);
       addServer(copy);

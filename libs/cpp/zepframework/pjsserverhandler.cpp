@@ -16,9 +16,9 @@
 
 namespace Zeplibhelper400 {
 
-using Dunlib400::SIArray;
 using detail::CallOrThrowOutOfMemory;
 using detail::TextOf;
+using Dunlib400::SIArray;
 
 namespace {
 
@@ -98,9 +98,9 @@ bool PJSServerHandler::getServerIOR(const BagPtr& server, const SpecPtr& spec, S
     BagSet found;
     if (queryServices(cluster, serverName, service + FACTORY_SUFFIX, found)) {
       if (found.size() > 1)
-        ZEP_FRAMEWORK_ASSERT(kSource, u"false",
-                             (u"Should only have one service: " + serverName + u", " + service.view() + u", " +
-                              cluster.view()).view());
+        ZEP_FRAMEWORK_ASSERT(
+            kSource, u"false",
+            (u"Should only have one service: " + serverName + u", " + service.view() + u", " + cluster.view()).view());
       const BagPtr& factory = *found.begin();
       if (!factory->isStringProp(detail::kPropServerIor)) return false;
       ior = TextOf(*factory, detail::kPropServerIor);

@@ -11,22 +11,22 @@
 
 namespace Zeplibhelper400::detail {
 
-constexpr int32_t kPropName = 3;              // SI_NAME
-constexpr int32_t kPropCuid = 20;             // SI_CUID
-constexpr int32_t kPropDisabled = 36;         // SI_DISABLED
-constexpr int32_t kPropServer = 80;           // SI_SERVER
-constexpr int32_t kPropApsName = 183;         // SI_APS_NAME
-constexpr int32_t kPropServerKind = 235;      // SI_SERVER_KIND
-constexpr int32_t kPropServerIor = 236;       // SI_SERVER_IOR
-constexpr int32_t kPropServerIsAlive = 237;   // SI_SERVER_IS_ALIVE
-constexpr int32_t kPropServerName = 239;      // SI_SERVER_NAME
-constexpr int32_t kPropClusterName = 240;     // SI_CLUSTER_NAME
-constexpr int32_t kPropGroupId = 670;         // SI_GROUP_ID
-constexpr int32_t kPropServerValid = 697;     // SI_SERVER_VALID
-constexpr int32_t kPropServerTimestamp = 698; // SI_SERVER_TIMESTAMP
-constexpr int32_t kPropValue = 1924;          // SI_VALUE
-constexpr int32_t kPropService = 2285;        // SI_SERVICE
-constexpr int32_t kPropServerPref = 3237;     // SI_SERVER_PREF
+constexpr int32_t kPropName = 3;               // SI_NAME
+constexpr int32_t kPropCuid = 20;              // SI_CUID
+constexpr int32_t kPropDisabled = 36;          // SI_DISABLED
+constexpr int32_t kPropServer = 80;            // SI_SERVER
+constexpr int32_t kPropApsName = 183;          // SI_APS_NAME
+constexpr int32_t kPropServerKind = 235;       // SI_SERVER_KIND
+constexpr int32_t kPropServerIor = 236;        // SI_SERVER_IOR
+constexpr int32_t kPropServerIsAlive = 237;    // SI_SERVER_IS_ALIVE
+constexpr int32_t kPropServerName = 239;       // SI_SERVER_NAME
+constexpr int32_t kPropClusterName = 240;      // SI_CLUSTER_NAME
+constexpr int32_t kPropGroupId = 670;          // SI_GROUP_ID
+constexpr int32_t kPropServerValid = 697;      // SI_SERVER_VALID
+constexpr int32_t kPropServerTimestamp = 698;  // SI_SERVER_TIMESTAMP
+constexpr int32_t kPropValue = 1924;           // SI_VALUE
+constexpr int32_t kPropService = 2285;         // SI_SERVICE
+constexpr int32_t kPropServerPref = 3237;      // SI_SERVER_PREF
 
 // The text of id in bag; empty when it has none.
 inline Dunlib400::SWCharString TextOf(const CPropWireObject& bag, int32_t id) {
