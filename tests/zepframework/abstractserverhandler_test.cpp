@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dunlib/logcapture.h>
@@ -269,6 +270,25 @@ TEST(AbstractServerHandler, EveryNewKeyPicksACandidateFirstTime) {
   EXPECT_TRUE(capture.Assertions().empty());
   EXPECT_EQ(3u, firsts.size());  // the random start covers the set
   for (const auto& [name, count] : firsts) EXPECT_GT(count, 50) << name;
+}
+
+TEST(AbstractServerHandler, ConcurrentPicksOfOneKeyShareOneCycle) {
+  AbstractServerHandler::Ptr handler = NewHandler();
+  QBSet::BagSet servers{Filed("A", "pjs", "c", "@c"), Filed("B", "pjs", "c", "@c"), Filed("C", "pjs", "c", "@c")};
+  constexpr int kThreads = 4;
+  constexpr int kPicks = 300;
+  std::vector<std::map<const void*, int>> counts(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPicks; ++i) ++counts[t][handler->selectServer(servers).get()];
+    });
+  for (std::thread& thread : threads) thread.join();
+  std::map<const void*, int> total;
+  for (const auto& perThread : counts)
+    for (const auto& [server, count] : perThread) total[server] += count;
+  ASSERT_EQ(3u, total.size());
+  for (const auto& [server, count] : total) EXPECT_EQ(kThreads * kPicks / 3, count);
 }
 
 TEST(AbstractServerHandler, SelectOfNoCandidateIsReported) {

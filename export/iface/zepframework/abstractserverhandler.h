@@ -126,7 +126,7 @@ class AbstractServerHandler : public IServerHandler {
   String m_queryIds;
   QBSet::Ptr m_servers;
   Dunlib400::SIMap<String, int> m_lastSelected;
-  Dunlib400::CS_Wrapper m_cs;
+  mutable Dunlib400::CS_Wrapper m_cs;  // guards m_lastSelected and m_random
 
  private:
   QBQuery::Ptr buildServerQuery(const SpecPtr& spec);

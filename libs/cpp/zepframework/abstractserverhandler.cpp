@@ -56,7 +56,7 @@ AbstractServerHandler::AbstractServerHandler(const SIArray<int32_t>& indexes, co
 AbstractServerHandler::AbstractServerHandler(const AbstractServerHandler& other)
     : IServerHandler(), m_queryIds(other.m_queryIds), m_servers(other.m_servers) {
   {
-    std::lock_guard<Dunlib400::CS_Wrapper> guard(const_cast<Dunlib400::CS_Wrapper&>(other.m_cs));
+    std::lock_guard<Dunlib400::CS_Wrapper> guard(other.m_cs);
     m_lastSelected = other.m_lastSelected;
   }
   seed();
@@ -66,7 +66,7 @@ AbstractServerHandler& AbstractServerHandler::operator=(const AbstractServerHand
   if (this == &other) return *this;
   Dunlib400::SIMap<String, int> lastSelected;
   {
-    std::lock_guard<Dunlib400::CS_Wrapper> guard(const_cast<Dunlib400::CS_Wrapper&>(other.m_cs));
+    std::lock_guard<Dunlib400::CS_Wrapper> guard(other.m_cs);
     lastSelected = other.m_lastSelected;
   }
   m_queryIds = other.m_queryIds;
