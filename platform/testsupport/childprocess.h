@@ -45,8 +45,8 @@ class ChildProcess {
   int Terminate(std::chrono::milliseconds timeout);
   // Ends it at once (SIGKILL), as a crash would; answers -1.
   int Kill();
-  // Stops it (SIGSTOP), as a hung process that still holds its sockets, and
-  // lets it go on again (SIGCONT).
+  // Stops it (SIGSTOP), as a hung process that still holds its sockets,
+  // returning once it has stopped; and lets it go on again (SIGCONT).
   void Pause();
   void Resume();
 

@@ -145,8 +145,14 @@ int ChildProcess::Kill() {
   return Finish(std::chrono::milliseconds(kDestructorStopTimeout));
 }
 
+// Returns once the process is stopped, so nothing it does after is still in flight.
 void ChildProcess::Pause() {
-  if (!exitCode_) kill(pid_, SIGSTOP);
+  if (exitCode_ || kill(pid_, SIGSTOP) != 0) return;
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = waitpid(pid_, &status, WUNTRACED);
+  } while (waited < 0 && errno == EINTR);
 }
 
 void ChildProcess::Resume() {
