@@ -6,10 +6,13 @@
 // ServiceMgrFactory::getServiceMgr. lock, lockModify and releaseLock are the
 // real manager's. getORB answers the ORB it was given; getUnmanagedService
 // answers the object set for the service name with setService (nil when none)
-// and counts the calls; every other slot does nothing and answers an empty
-// value (getManagedService throws: it has none). The controller's forwards
-// answer "nothing known": no valid server, the spec's own name, no cluster
-// members, no CMS of the cluster. Derive from it and override what a test needs.
+// and counts the calls; clearServerInfo, setBootstrapDirectory, setDirectory
+// and registerHandler are the real manager's (its server controller); every
+// other slot does nothing and answers an empty value (getManagedService
+// throws: it has none). The controller's forwards of ServiceMgr answer
+// "nothing known": no valid server, the spec's own name, no cluster members,
+// no CMS of the cluster (the controller itself stays reachable through
+// controller()). Derive from it and override what a test needs.
 //
 // ScopedServiceMgr stores a manager in ServiceMgrFactory for its scope.
 //
@@ -60,10 +63,6 @@ class TestServiceMgr : public Zeplibhelper400::ServiceMgr {
   }
   void removeManagedService(const String&, const String&, const SpecPtr&, const String&) override {}
   void expireSession(const String&, const SpecPtr&) override {}
-  void clearServerInfo(const SpecPtr&) override {}
-  void setBootstrapDirectory(const Dunlib400::CSmartRefCountPtr<Zeplibhelper400::IDirectory>&) override {}
-  void setDirectory(const Dunlib400::CSmartRefCountPtr<Zeplibhelper400::IDirectory>&) override {}
-  void registerHandler(const String&, const Dunlib400::CSmartRefCountPtr<Zeplibhelper400::IServerHandler>&) override {}
   CORBA::ORB_ptr getORB() override { return CORBA::ORB::_duplicate(m_orb.in()); }
   const ServiceInfo* getServiceInfo() override { return &m_serviceInfo; }
 

@@ -22,8 +22,11 @@
 //
 //   MRWLockHelper<ServiceMgr> held(this, MRWLockHelper<ServiceMgr>::READ);
 //
-// The server controller's operations that the sessions, the session pool and
-// the stub helpers use (abstract until the controller is built):
+// The server controller is created with the manager. Its operations that the
+// sessions, the session pool and the stub helpers use forward to it; those
+// marked "adopts" first adopt the calling thread into the thread library.
+// They take the manager's lock themselves: a caller must not hold its read
+// lock. They stay virtual so that the tests' managers can script them.
 //   invalidateServer   the spec's server failed (the URI is not used)
 //   validateServer     the name of a valid server for the spec; the spec stays
 //   hasValidServer     whether the cache holds a valid server for the spec
@@ -41,6 +44,7 @@
 #include <dunlib/swcharstring.h>
 #include <pingernames.h>
 #include <zepframework/iservicemgr.h>
+#include <zepframework/servercontroller.h>
 
 #include "mrwlock.h"
 
@@ -59,21 +63,30 @@ class ServiceMgr : public IServiceMgr {
   void lockModify();
   void releaseLock();
 
-  virtual void invalidateServer(const ServerSpec::Ptr& spec, const String& userURI) = 0;
-  virtual String validateServer(const ServerSpec::Ptr& spec, const String& userURI) = 0;
-  virtual bool hasValidServer(const ServerSpec::Ptr& spec) = 0;
-  virtual void redirectServer(ServerSpec::Ptr& spec, const String& userURI) = 0;
-  virtual bool getClusterMembers(const ServerSpec::Ptr& spec, Dunlib400::SIArray<String>& names) = 0;
-  virtual bool isClusterCMS(const ServerSpec::Ptr& spec, const String& name) = 0;
-  virtual void manageCache() = 0;
-  virtual void ping(const String& cms, const SeqSessionIds& sessionIds) = 0;
-  virtual void pingServers() = 0;
+  // The server controller's slots of IServiceMgr.
+  void clearServerInfo(const ServerSpec::Ptr& spec) override;
+  void setBootstrapDirectory(const Dunlib400::CSmartRefCountPtr<IDirectory>& directory) override;
+  void setDirectory(const Dunlib400::CSmartRefCountPtr<IDirectory>& directory) override;
+  void registerHandler(const String& serverKind, const Dunlib400::CSmartRefCountPtr<IServerHandler>& handler) override;
+
+  virtual void addCMSServers(const ServerController::BagSet& records);                      // adopts
+  virtual void invalidateServer(const ServerSpec::Ptr& spec, const String& userURI);         // adopts
+  virtual String validateServer(const ServerSpec::Ptr& spec, const String& userURI);         // adopts
+  virtual bool hasValidServer(const ServerSpec::Ptr& spec);                                  // adopts
+  virtual void redirectServer(ServerSpec::Ptr& spec, const String& userURI);                 // adopts
+  virtual bool getClusterMembers(const ServerSpec::Ptr& spec, Dunlib400::SIArray<String>& names);
+  virtual bool isClusterCMS(const ServerSpec::Ptr& spec, const String& name);                // adopts
+  virtual void manageCache();                                                                // adopts
+  virtual void ping(const String& cms, const SeqSessionIds& sessionIds);
+  virtual void pingServers();
 
   void pulse();
   ManagedSessions& sessions() { return *m_sessions; }
 
  protected:
   ~ServiceMgr() override;
+
+  ServerController& controller() { return *m_controller; }
 
  private:
   CORBA::ORB_var m_orb;
@@ -82,6 +95,8 @@ class ServiceMgr : public IServiceMgr {
   NameCache m_serviceNames;
   NameCache m_adminNames;
   Dunlib400::SISimplePtr<MRWLock> m_lock;
+  // Declared before the session pool, so that it outlives the sessions' expiry.
+  ServerController::Ptr m_controller;
   // Created by the constructor; its destructor expires every session.
   Dunlib400::CSmartRefCountPtr<ManagedSessions> m_sessions;
 };
