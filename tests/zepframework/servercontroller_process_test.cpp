@@ -1,0 +1,126 @@
+// The server controller over real processes: the stand-in CMS found through
+// the socket directory and queried through its InfoStore, two demo servers
+// of one kind, one of them killed by its PID, and the keep-alive ping.
+#include <zepframework/servercontroller.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <dunlib/szepstring.h>
+#include <implservnames.h>
+#include <testsupport/childprocess.h>
+#include <zepframework/rawcmsdirectory.h>
+#include <zepframework/rawsocketdirectory.h>
+#include <zepframework/serverkinds.h>
+#include <support/omninames.h>
+#include <support/orbfixture.h>
+#include <support/scratchfolder.h>
+#include <support/standincms.h>
+#include <support/testservicemgr.h>
+#include <support/widetext.h>
+
+using namespace Dunlib400;
+using namespace Zeplibhelper400;
+
+namespace {
+
+constexpr std::chrono::seconds kTimeout{20};
+const SWCharString kKind = u"APSClassFactory";
+
+// The tests' manager whose unmanaged services come through its own server
+// controller: the chosen server's factory hands out the service.
+class ControllerServiceMgr : public ZepTest::TestServiceMgr {
+ public:
+  using TestServiceMgr::TestServiceMgr;
+  ServerController& serverController() { return controller(); }
+
+  CORBA::Object_ptr getUnmanagedService(const String& serviceName, const SpecPtr& spec,
+                                        const String& userURI) override {
+    TestServiceMgr::getUnmanagedService(serviceName, spec, userURI);  // counts the call
+    SpecPtr chosen(new ServerSpec(*spec));
+    const String ior = controller().getYORVFactoryIOR(chosen, userURI);
+    return Service(ior, serviceName, chosen->getKind() == ServerKinds::CMS ? userURI : String());
+  }
+
+  CORBA::Object_ptr Service(const String& ior, const String& serviceName, const String& userURI) {
+    CORBA::ORB_var orb = getORB();
+    CORBA::Object_var object = orb->string_to_object(SZEPString(ior).narrow());
+    ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
+    return factory->newService(SZEPString(serviceName).wchar(), SZEPString(userURI).wchar());
+  }
+};
+
+struct DemoServer {
+  std::unique_ptr<ZepTest::ChildProcess> process;
+  std::string name, discovery, ior;
+};
+
+DemoServer StartServer(const std::string& name) {
+  DemoServer server{std::make_unique<ZepTest::ChildProcess>(std::string(std::getenv("ZEP_TEST_BIN_DIR")) +
+                                                                "/demo_server",
+                                                            std::vector<std::string>{"--name", name}),
+                    name, "", ""};
+  const std::optional<std::string> discovery = server.process->ReadLine(kTimeout);
+  const std::optional<std::string> factory = server.process->ReadLine(kTimeout);
+  if (discovery) server.discovery = discovery->substr(discovery->rfind(' ') + 1);
+  if (factory && factory->rfind("factory ", 0) == 0) server.ior = factory->substr(8);
+  return server;
+}
+
+std::string Row(int id, const DemoServer& server) {
+  return R"({"id": )" + std::to_string(id) + R"(, "name": ")" + server.name + R"(", "server": ")" + server.discovery +
+         R"(", "kind": "APSClassFactory", "ior": ")" + server.ior + R"("})";
+}
+
+TEST(ServerControllerProcess, FailsOverToTheOtherServerAndPingsTheCms) {
+  ASSERT_NE(std::getenv("ZEP_TEST_BIN_DIR"), nullptr);
+  ZepTest::ScratchFolder scratch("servercontroller_process_test");
+  ZepTest::OmniNames names(scratch.path());
+  ASSERT_EQ("", names.Start());
+  setenv("ZEP_DEMO_NAMESERVER", names.address().c_str(), 1);  // where the demo servers register
+  DemoServer servers[] = {StartServer("demo.First"), StartServer("demo.Second")};
+  for (const DemoServer& server : servers) ASSERT_FALSE(server.ior.empty()) << server.name;
+  ZepTest::StandInCms cms(R"({"cluster": "democluster", "servers": [)" + Row(201, servers[0]) + ", " +
+                          Row(202, servers[1]) + "]}");
+  ASSERT_EQ("", cms.error());
+
+  CSmartRefCountPtr<ControllerServiceMgr> manager(new ControllerServiceMgr(ZepTest::TestOrb()));
+  ZepTest::ScopedServiceMgr installed(manager);
+  manager->setBootstrapDirectory(IDirectory::Ptr(new RawSocketDirectory()));
+  manager->setDirectory(IDirectory::Ptr(new RawCMSDirectory()));
+  ServerController& controller = manager->serverController();
+
+  ServerSpec::Ptr spec(new ServerSpec(u"", kKind, ZepTest::Wide(cms.name())));
+  const SWCharString firstIor = controller.getYORVFactoryIOR(spec, u"user");
+  EXPECT_EQ(ZepTest::Narrow(spec->getCluster()), "@democluster");
+  CORBA::Object_var store = manager->Service(firstIor, u"InfoStore", u"");
+  EXPECT_FALSE(CORBA::is_nil(store));
+
+  DemoServer& picked = ZepTest::Narrow(spec->getName()) == servers[0].name ? servers[0] : servers[1];
+  const std::string other = &picked == &servers[0] ? servers[1].name : servers[0].name;
+  picked.process->Kill();
+  EXPECT_THROW(CORBA::Object_var(manager->Service(firstIor, u"InfoStore", u"")), CORBA::SystemException);
+  controller.invalidateServer(spec);
+  controller.redirectServer(spec, u"user");
+  EXPECT_EQ(ZepTest::Narrow(spec->getName()), other);
+  const SWCharString nextIor = controller.getYORVFactoryIOR(spec, u"user");
+  CORBA::Object_var answered = manager->Service(nextIor, u"InfoStore", u"");
+  EXPECT_FALSE(CORBA::is_nil(answered));
+  EXPECT_EQ(ZepTest::Narrow(spec->getName()), other);
+
+  SeqSessionIds ids;
+  ids.length(1);
+  ids[0] = SZEPString(std::u16string_view(u"session1")).wchar();
+  controller.ping(ZepTest::Wide(cms.name()), ids);
+  const std::vector<std::string> lines = cms.LinesThrough("ping session1");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "ping session1");
+  for (DemoServer& server : servers) server.process->Terminate(kTimeout);
+}
+
+}  // namespace
