@@ -7,17 +7,15 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include <dunlib/szepstring.h>
 #include <implservnames.h>
-#include <testsupport/childprocess.h>
 #include <zepframework/rawcmsdirectory.h>
 #include <zepframework/rawsocketdirectory.h>
 #include <zepframework/serverkinds.h>
 #include <support/omninames.h>
+#include <support/demoserver.h>
 #include <support/orbfixture.h>
 #include <support/scratchfolder.h>
 #include <support/standincms.h>
@@ -29,7 +27,6 @@ using namespace Zeplibhelper400;
 
 namespace {
 
-constexpr std::chrono::seconds kTimeout{20};
 const SWCharString kKind = u"APSClassFactory";
 
 // The tests' manager whose unmanaged services come through its own server
@@ -55,38 +52,22 @@ class ControllerServiceMgr : public ZepTest::TestServiceMgr {
   }
 };
 
-struct DemoServer {
-  std::unique_ptr<ZepTest::ChildProcess> process;
-  std::string name, discovery, ior;
-};
-
-DemoServer StartServer(const std::string& name) {
-  DemoServer server{std::make_unique<ZepTest::ChildProcess>(std::string(std::getenv("ZEP_TEST_BIN_DIR")) +
-                                                                "/demo_server",
-                                                            std::vector<std::string>{"--name", name}),
-                    name, "", ""};
-  const std::optional<std::string> discovery = server.process->ReadLine(kTimeout);
-  const std::optional<std::string> factory = server.process->ReadLine(kTimeout);
-  if (discovery) server.discovery = discovery->substr(discovery->rfind(' ') + 1);
-  if (factory && factory->rfind("factory ", 0) == 0) server.ior = factory->substr(8);
-  return server;
-}
-
-std::string Row(int id, const DemoServer& server) {
-  return R"({"id": )" + std::to_string(id) + R"(, "name": ")" + server.name + R"(", "server": ")" + server.discovery +
-         R"(", "kind": "APSClassFactory", "ior": ")" + server.ior + R"("})";
+std::string Row(int id, const std::string& name, const ZepTest::DemoServer& server) {
+  return R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "server": ")" + server.discovery() +
+         R"(", "kind": "APSClassFactory", "ior": ")" + server.factoryIor() + R"("})";
 }
 
 TEST(ServerControllerProcess, FailsOverToTheOtherServerAndPingsTheCms) {
   ASSERT_NE(std::getenv("ZEP_TEST_BIN_DIR"), nullptr);
   ZepTest::ScratchFolder scratch("servercontroller_process_test");
-  ZepTest::OmniNames names(scratch.path());
-  ASSERT_EQ("", names.Start());
-  setenv("ZEP_DEMO_NAMESERVER", names.address().c_str(), 1);  // where the demo servers register
-  DemoServer servers[] = {StartServer("demo.First"), StartServer("demo.Second")};
-  for (const DemoServer& server : servers) ASSERT_FALSE(server.ior.empty()) << server.name;
-  ZepTest::StandInCms cms(R"({"cluster": "democluster", "servers": [)" + Row(201, servers[0]) + ", " +
-                          Row(202, servers[1]) + "]}");
+  ZepTest::OmniNames nameService(scratch.path());
+  ASSERT_EQ("", nameService.Start());
+  setenv("ZEP_DEMO_NAMESERVER", nameService.address().c_str(), 1);  // where the demo servers register
+  const std::string names[] = {"demo.First", "demo.Second"};
+  ZepTest::DemoServer servers[] = {ZepTest::DemoServer({"--name", names[0]}), ZepTest::DemoServer({"--name", names[1]})};
+  for (const ZepTest::DemoServer& server : servers) ASSERT_EQ("", server.error());
+  ZepTest::StandInCms cms(R"({"cluster": "democluster", "servers": [)" + Row(201, names[0], servers[0]) + ", " +
+                          Row(202, names[1], servers[1]) + "]}");
   ASSERT_EQ("", cms.error());
 
   CSmartRefCountPtr<ControllerServiceMgr> manager(new ControllerServiceMgr(ZepTest::TestOrb()));
@@ -101,9 +82,9 @@ TEST(ServerControllerProcess, FailsOverToTheOtherServerAndPingsTheCms) {
   CORBA::Object_var store = manager->Service(firstIor, u"InfoStore", u"");
   EXPECT_FALSE(CORBA::is_nil(store));
 
-  DemoServer& picked = ZepTest::Narrow(spec->getName()) == servers[0].name ? servers[0] : servers[1];
-  const std::string other = &picked == &servers[0] ? servers[1].name : servers[0].name;
-  picked.process->Kill();
+  const int picked = ZepTest::Narrow(spec->getName()) == names[0] ? 0 : 1;
+  const std::string other = names[1 - picked];
+  servers[picked].Kill();
   EXPECT_THROW(CORBA::Object_var(manager->Service(firstIor, u"InfoStore", u"")), CORBA::SystemException);
   controller.invalidateServer(spec);
   controller.redirectServer(spec, u"user");
@@ -120,7 +101,6 @@ TEST(ServerControllerProcess, FailsOverToTheOtherServerAndPingsTheCms) {
   const std::vector<std::string> lines = cms.LinesThrough("ping session1");
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "ping session1");
-  for (DemoServer& server : servers) server.process->Terminate(kTimeout);
 }
 
 }  // namespace
