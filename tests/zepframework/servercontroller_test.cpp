@@ -139,6 +139,19 @@ TEST_F(ServerControllerTest, BuildsAnUncachedCentralServerThroughTheBootstrap) {
   for (const SWCharString& member : members) EXPECT_EQ(ZepTest::Narrow(member), kCms1);
 }
 
+TEST_F(ServerControllerTest, ClusterCmsIsACachedCentralServerOfTheSpecsCluster) {
+  fileCms(kCms1, kCluster);
+  fileCms(kCms2, "other");
+  struct Case {
+    std::string cluster, name;
+    bool expected;
+  } cases[] = {{kCluster, kCms1, true}, {kCluster, kCms2, false}, {"", kCms1, false}, {kCluster, "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cluster + " / " + c.name);
+    EXPECT_EQ(controller->isClusterCMS(Spec("", "fs", "", c.cluster), ZepTest::Wide(c.name)), c.expected);
+  }
+}
+
 TEST_F(ServerControllerTest, DefaultHandlerServesAndIsKeptForAnUnknownKind) {
   const IServerHandler::Ptr fallback = controller->getHandler(ServerKinds::UNSPECIFIED);
   EXPECT_EQ(controller->getHandler(u"fs").get(), fallback.get());
