@@ -4,7 +4,8 @@
 // OmniNames: Debian's omniNames, started by a test on a free loopback port
 // with its data in a folder of the test's. Start waits (bounded) for the line
 // that shows its root context is served; Stop ends it by its PID (SIGTERM);
-// Start again serves the same port and data.
+// Start again serves the same port and data; Suspend hangs it, Kill ends
+// it at once.
 //
 //   ZepTest::ScratchFolder scratch("nsclient_test");
 //   ZepTest::OmniNames names(scratch.path());
@@ -63,6 +64,15 @@ class OmniNames {
 
   void Stop() {
     if (process_) process_->Terminate(kStartTimeout);
+    process_.reset();
+  }
+  // Hangs it: its port still accepts connections, nothing answers.
+  void Suspend() {
+    if (process_) process_->Pause();
+  }
+  // Ends it at once (SIGKILL), suspended or not.
+  void Kill() {
+    if (process_) process_->Kill();
     process_.reset();
   }
 

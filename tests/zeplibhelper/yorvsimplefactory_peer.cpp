@@ -1,8 +1,8 @@
 // The server side of the server-factory tests: a YORVSimpleFactory
 // subclass in a process of its own, with a server (SIServerController)
 // whose stop wakes the main thread. The main thread then stops the factory
-// (killServer(0): unbind and dispose) unless a client did so, and stops
-// the ORB, outside any upcall. Traces and event records go to standard
+// (killServer(0): unbind and dispose) unless a client did so (then it
+// waits for its input to close), and stops the ORB, outside any upcall. Traces and event records go to standard
 // error, for the test to wait on.
 //
 //   yorvsimplefactory_peer <name> <kind> <name server> <context> <ipv4> <ipv6> <port spec> [noregister]
@@ -44,8 +44,10 @@ void Wake(bool disposed) {
 
 class PeerServer : public Dunlib400::SIServer {
  public:
+  // Ends once its standard input closes, so a test sees that killServer(0xFFFF) returned first.
   void stop() override {
     std::cout << "server stop" << std::endl;
+    ZepTest::WaitForStdinClosed(std::chrono::seconds(60));
     Wake(false);
   }
 };
@@ -87,6 +89,11 @@ int main(int argc, char** argv) {
       factory->startServer();
       CORBA::Object_var self = factory->_this();
       CORBA::String_var ior = orb->object_to_string(self);
+      SWCharString cms;
+      SWCharString cluster;
+      std::string text;
+      std::cout << "cms " << (factory->getCMSName(cms) && cms.copyTo(text) ? text : "-") << std::endl;
+      std::cout << "cluster " << (factory->getClusterName(cluster) && cluster.copyTo(text) ? text : "-") << std::endl;
       std::cout << "started " << ior.in() << std::endl;
     } catch (const YORVSimpleFactoryException& e) {
       std::string summary;
@@ -110,7 +117,10 @@ int main(int argc, char** argv) {
       std::lock_guard<std::mutex> held(g_mutex);
       disposed = g_disposed;
     }
-    if (!disposed) factory->killServer(0);
+    if (disposed)
+      ZepTest::WaitForStdinClosed(std::chrono::seconds(60));  // a client may still call the disposed object
+    else
+      factory->killServer(0);
     boa->destroy();
     orb->destroy();
   }

@@ -159,6 +159,8 @@ class YORVSimpleFactory : public ImplServ_YORVFactory_skel {
   const Dunlib400::SDateTime m_startTime;
   NS_Handle m_hNameServer = nullptr;
   std::atomic<bool> m_bindFailed{false};
+  // Set once this factory (or its rebind thread) bound it: only then does the stop unbind.
+  std::atomic<bool> m_bound{false};
   const bool m_register;
   mutable std::atomic<int32_t> m_disabled{1};
   mutable std::mutex m_tokenLock;

@@ -105,6 +105,7 @@ void YORVSimpleFactory::registerAtStartup() {
   }
   switch (result) {
     case Bound:
+      m_bound = true;
       STRACE(0, u"successful after bind factory");
       return;
     case CannotCommunicate:
@@ -114,7 +115,7 @@ void YORVSimpleFactory::registerAtStartup() {
       if (m_hNameServer) {
         CORBA::Object_var self = _this();
         m_rebindThread = detail::YORVSimpleFactoryNSThread::Create(ns, m_hNameServer, self.in(), m_name, m_kind,
-                                                                   m_context, m_socksRoute, m_nameServer);
+                                                                   m_context, m_socksRoute, m_nameServer, m_bound);
         m_rebindThread->start();
       }
       return;
@@ -140,7 +141,8 @@ void YORVSimpleFactory::registerAtStartup() {
 
 void YORVSimpleFactory::unregister() {
   if (!m_hNameServer) return;
-  UnbindFactory(m_hNameServer, m_name, m_kind, m_context);
+  // A factory that never bound leaves the name to the server that holds it.
+  if (m_bound.exchange(false)) UnbindFactory(m_hNameServer, m_name, m_kind, m_context);
   NSClientLibrary* ns = detail::FactoryNSLibrary().Loaded();
   if (ns && !ns->TermNameService(&m_hNameServer)) ZEP_REPORT_ASSERTION("m_fn_NS_TermNameService ( &m_hNameServer )");
   m_hNameServer = nullptr;

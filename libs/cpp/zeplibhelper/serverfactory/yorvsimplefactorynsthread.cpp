@@ -15,15 +15,16 @@ using Dunlib400::SWCharString;
 Dunlib400::JTCHandleT<Dunlib400::TerminatingThread> YORVSimpleFactoryNSThread::Create(
     const NSClientLibrary& ns, NS_Handle handle, CORBA::Object_ptr factory, const SWCharString& name,
     const SWCharString& kind, const SWCharString& context, const SWCharString& socksRoute,
-    const SWCharString& nameServer) {
+    const SWCharString& nameServer, std::atomic<bool>& bound) {
   return Dunlib400::JTCHandleT<Dunlib400::TerminatingThread>(
-      new YORVSimpleFactoryNSThread(ns, handle, factory, name, kind, context, socksRoute, nameServer));
+      new YORVSimpleFactoryNSThread(ns, handle, factory, name, kind, context, socksRoute, nameServer, bound));
 }
 
 YORVSimpleFactoryNSThread::YORVSimpleFactoryNSThread(const NSClientLibrary& ns, NS_Handle handle,
                                                      CORBA::Object_ptr factory, const SWCharString& name,
                                                      const SWCharString& kind, const SWCharString& context,
-                                                     const SWCharString& socksRoute, const SWCharString& nameServer)
+                                                     const SWCharString& socksRoute, const SWCharString& nameServer,
+                                                     std::atomic<bool>& bound)
     : TerminatingThread("YORVNSRebind"),
       m_ns(ns),
       m_hNameServer(ns.DuplicateNameService(handle)),
@@ -32,7 +33,8 @@ YORVSimpleFactoryNSThread::YORVSimpleFactoryNSThread(const NSClientLibrary& ns, 
       m_context(context),
       m_nameServer(nameServer),
       m_socksRoute(socksRoute),
-      m_factory(CORBA::Object::_duplicate(factory)) {}
+      m_factory(CORBA::Object::_duplicate(factory)),
+      m_bound(bound) {}
 
 bool YORVSimpleFactoryNSThread::tryOnce(bool& mustShutDown) {
   const SWCharString uri = Dunlib400::SocksHelpers::MakeURI(m_socksRoute, m_nameServer);
@@ -45,6 +47,7 @@ bool YORVSimpleFactoryNSThread::tryOnce(bool& mustShutDown) {
       YORVSimpleFactory::BindFactory(m_hNameServer, true, m_name, m_kind, m_context, m_factory.in());
   switch (result) {
     case YORVSimpleFactory::Bound:
+      m_bound = true;
       STRACE(0, u"success");
       return true;
     case YORVSimpleFactory::CannotCommunicate:

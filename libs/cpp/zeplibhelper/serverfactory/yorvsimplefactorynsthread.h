@@ -11,6 +11,7 @@
 // SIServerStopThread: one shot; runs the stop of the process's server
 // (SIServerController), off the ORB's request thread.
 
+#include <atomic>
 #include <chrono>
 
 #include <cosnaming/nsclientlibrary.h>
@@ -23,11 +24,12 @@ class YORVSimpleFactoryNSThread : public Dunlib400::TerminatingThread {
  public:
   static constexpr std::chrono::milliseconds RETRY_MS{5000};
 
-  // handle: the factory's, duplicated here; factory: borrowed, a reference kept.
+  // handle: the factory's, duplicated here; factory: borrowed, a reference
+  // kept; bound: set when this thread bound the factory.
   static Dunlib400::JTCHandleT<Dunlib400::TerminatingThread> Create(
       const NSClientLibrary& ns, NS_Handle handle, CORBA::Object_ptr factory, const Dunlib400::SWCharString& name,
       const Dunlib400::SWCharString& kind, const Dunlib400::SWCharString& context,
-      const Dunlib400::SWCharString& socksRoute, const Dunlib400::SWCharString& nameServer);
+      const Dunlib400::SWCharString& socksRoute, const Dunlib400::SWCharString& nameServer, std::atomic<bool>& bound);
 
   void run() override;
 
@@ -35,7 +37,7 @@ class YORVSimpleFactoryNSThread : public Dunlib400::TerminatingThread {
   YORVSimpleFactoryNSThread(const NSClientLibrary& ns, NS_Handle handle, CORBA::Object_ptr factory,
                             const Dunlib400::SWCharString& name, const Dunlib400::SWCharString& kind,
                             const Dunlib400::SWCharString& context, const Dunlib400::SWCharString& socksRoute,
-                            const Dunlib400::SWCharString& nameServer);
+                            const Dunlib400::SWCharString& nameServer, std::atomic<bool>& bound);
   // One reconnect and bind; true when the thread has finished, with
   // mustShutDown set after a final refusal.
   bool tryOnce(bool& mustShutDown);
@@ -48,6 +50,7 @@ class YORVSimpleFactoryNSThread : public Dunlib400::TerminatingThread {
   const Dunlib400::SWCharString m_nameServer;
   const Dunlib400::SWCharString m_socksRoute;
   CORBA::Object_var m_factory;
+  std::atomic<bool>& m_bound;  // the factory's, which joins this thread before it goes
 };
 
 class SIServerStopThread : public Dunlib400::JTCThread {
