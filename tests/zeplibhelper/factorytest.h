@@ -59,6 +59,12 @@ class FactoryPeer {
       if (line.find(part) != std::string::npos) return true;
     return Await(part, bound).has_value();
   }
+  // Every line read so far, for a failure message.
+  std::string Transcript() const {
+    std::string text;
+    for (const std::string& line : seen_) text += line.substr(0, 300) + "\n";
+    return text;
+  }
   int Finish() { return process_.Finish(kTimeout); }
   int Kill() { return process_.Kill(); }
   void Suspend() { process_.Pause(); }

@@ -61,6 +61,19 @@ class PeerFactory : public YORVSimpleFactory {
   }
 };
 
+// The test ORB's options, but a connect to a hung name service ends after two seconds.
+CORBA::ORB_ptr InitPeerOrb() {
+  const char* options[][2] = {
+      {"endPoint", "giop:tcp:127.0.0.1:"},
+      {"clientCallTimeOutPeriod", ZepTest::kCallTimeoutMs},
+      {"clientConnectTimeOutPeriod", "2000"},
+      {"verifyObjectExistsAndType", "0"},
+      {nullptr, nullptr},
+  };
+  int argc = 0;
+  return CORBA::ORB_init(argc, nullptr, "omniORB4", options);
+}
+
 SWCharString Wide(const char* text) {
   SWCharString wide;
   wide.copyFrom(text);
@@ -77,7 +90,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     Dunlib400::SIServerController controller(Dunlib400::MakeRefCounted<PeerServer>());
-    CORBA::ORB_var orb = ZepTest::InitTestOrb();
+    CORBA::ORB_var orb = InitPeerOrb();
     int boaArgc = 0;
     CORBA::BOA_var boa = orb->BOA_init(boaArgc, nullptr, "omniORB4_BOA");
     boa->impl_is_ready(nullptr, true);

@@ -11,6 +11,7 @@
 
 #include "factorytest.h"
 #include "support/freeport.h"
+#include "support/standincms.h"
 
 using namespace Dunlib400;
 using namespace Zeplibhelper400;
@@ -167,6 +168,22 @@ TEST_F(YORVSimpleFactoryWire, KilledServerBindsAgain) {
   ASSERT_FALSE(CORBA::is_nil(bound));
   EXPECT_TRUE(bound->_is_equivalent(Narrow(ior)));
   EXPECT_EQ(second->Finish(), 0);
+}
+
+TEST_F(YORVSimpleFactoryWire, CmsAndClusterNames) {
+  {
+    std::unique_ptr<FactoryPeer> alone = StartPeer("t.NoCms");
+    EXPECT_TRUE(alone->Await("cms -"));
+    EXPECT_TRUE(alone->Await("cluster -"));
+    EXPECT_EQ(alone->Finish(), 0);
+  }
+  ZepTest::StandInCms cms(R"({"cluster": "wirecluster", "servers": []})", {"--name-server", address()});
+  ASSERT_EQ("", cms.error());
+  std::unique_ptr<FactoryPeer> peer = StartPeer("t.WithCms");
+  EXPECT_TRUE(peer->Await("cms " + cms.name()));
+  EXPECT_TRUE(peer->Await("cluster wirecluster"));
+  EXPECT_EQ(peer->Finish(), 0);
+  EXPECT_EQ(cms.Stop(), 0);
 }
 
 }  // namespace
