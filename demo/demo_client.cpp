@@ -2,7 +2,10 @@
 // today.
 //   1. The ORB starts through the library's stages (demostartup.h).
 //   2. The name service lists the factories of the kind "APSClassFactory"
-//      that are bound in the demo's context (demonameservice.h).
+//      that are bound in the demo's context (demonameservice.h). A factory
+//      manager (YORVSimpleFactoryMgr) finds them and reports each one up;
+//      one is resolved by its name-service key (ResolveNS), the other by
+//      its host port (ResolveSocket), and both tell their start time.
 //      Discovery: the server's discovery listener names the factory of the
 //      kind "APSClassFactory" (GetIOR); the factory's addresses are read out
 //      of its IOR (ParseIOR).
@@ -18,9 +21,11 @@
 //      (cmsservers.h). The rows are filed in a server handler, which picks
 //      one round robin three times; the last pick hands out its
 //      "InfoStore" (serverroundrobin.h).
-//   6. The server is asked to stop.
+//   6. Both servers are asked to stop (killServer(0xFFFF)).
 //
-//   demo_client <discovery host:port> [<cms host:port>] [start-up options] [ORB options]
+//   demo_client <discovery host:port> <second discovery host:port> [<cms host:port>] [start-up options]
+//               [ORB options]
+//   demo_client --bindings [start-up options] [ORB options]   (step 2's list only)
 
 #include <iomanip>
 #include <iostream>
@@ -43,6 +48,8 @@
 #include <zeplibhelper/propertynames.h>
 #include <zeplibhelper/servicenames.h>
 #include <zeplibhelper/wireob.h>
+#include <zeplibhelper/yorvsimplefactory.h>
+#include <zeplibhelper/yorvsimplefactorymgr.h>
 
 #include "cmsservers.h"
 #include "demonameservice.h"
@@ -59,10 +66,15 @@ using Dunlib400::SZEPString;
 using Zeplibhelper400::CWireObject;
 using Zeplibhelper400::GenericClientException;
 using Zeplibhelper400::TypeHolder;
+using Zeplibhelper400::YORVSimpleFactory;
+using Zeplibhelper400::YORVSimpleFactoryMgr;
 
 using Bag = CSmartRefCountPtr<CWireObject>;
 
 constexpr const char* kServerKind = "APSClassFactory";
+constexpr const char16_t* kWideKind = u"APSClassFactory";
+constexpr const char16_t* kContext = u"demo";
+constexpr const char16_t* kFirstFactory = u"demo.SampleServer";
 constexpr const wchar_t* kQuery = L"SELECT SI_ID, SI_NAME, SI_DESCRIPTION FROM KX_INFOOBJECTS";
 constexpr const wchar_t* kRefusedQuery = L"SELECT SI_ID FROM KX_NOSUCHTABLE";
 
@@ -176,14 +188,83 @@ bool RunRefusedQuery(ZEP_ZEPi_InfoStore_ptr store) {
   return false;
 }
 
-int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port, const SWCharString& cms) {
+struct HostPort {
+  std::string host;
+  int32_t port = 0;
+};
+
+// The demo's factories bound in the name service.
+void ListBindings(CORBA::ORB_ptr orb) {
   ZepDemo::DemoNameService names(orb, /*server=*/false);
-  const std::vector<std::string> bound = names.List(u"APSClassFactory");
+  const std::vector<std::string> bound = names.List(kWideKind);
   std::cout << "name service at " << names.address() << ": " << bound.size()
             << (bound.size() == 1 ? " factory" : " factories") << " of kind \"" << kServerKind
             << "\" in context \"demo\"\n";
   for (const std::string& name : bound) std::cout << "  " << name << "\n";
+}
 
+// Prints each factory the manager reports up or down.
+class PrintingListener : public Zeplibhelper400::YORVSimpleFactoryMgrListener {
+ public:
+  bool serverChanged(const SWCharString& name, ImplServ_YORVFactory_ptr, bool down) override {
+    std::cout << "factory manager: " << Narrow(name) << (down ? " is down" : " is up") << std::endl;
+    return true;
+  }
+};
+
+void PrintStartTime(const std::string& how, const SWCharString& name, ImplServ_YORVFactory_ptr factory) {
+  CORBA::WString_var started = factory->startTime();
+  std::cout << how << ": " << Narrow(name) << " started " << Narrow(started.in());  // ends with a newline
+}
+
+// A reference to the first factory by its name-service key; nil when there is none.
+ImplServ_YORVFactory_var ResolveByName(CORBA::ORB_ptr orb, const SWCharString& nameServer) {
+  NS_Handle handle = nullptr;
+  ImplServ_YORVFactory_var found;
+  if (YORVSimpleFactoryMgr::LocateNamingService(orb, nameServer, handle, false)) {
+    ID_Kind_Struct context;
+    ID_Kind_Struct key;
+    nskey(context, kContext, u"");
+    nskey(key, kFirstFactory, kWideKind);
+    if (!YORVSimpleFactoryMgr::ResolveNS(handle, context, key, found)) found = ImplServ_YORVFactory::_nil();
+    NSClientLibrary().TermNameService(&handle);
+  }
+  return found;
+}
+
+// The manager's view, and the two factories as the two lookups find them;
+// the second one's reference goes to `second`.
+bool FindFactories(CORBA::ORB_ptr orb, const HostPort& secondAt, ImplServ_YORVFactory_var& second) {
+  const char* address = std::getenv("ZEP_DEMO_NAMESERVER");
+  SWCharString nameServer;
+  nameServer.copyFrom(address ? address : "");
+  YORVSimpleFactoryMgr manager(orb, kWideKind, nameServer, kContext, u"demo_client");
+  manager.Start(Dunlib400::MakeRefCounted<PrintingListener>());
+  std::cout << "factory manager: " << manager.GetNumKnownServers() << " factories known\n";
+  manager.Stop();
+
+  ImplServ_YORVFactory_var first = ResolveByName(orb, nameServer);
+  SWCharString secondHost;
+  secondHost.copyFrom(secondAt.host);
+  SWCharString secondName;
+  const bool resolved = YORVSimpleFactoryMgr::ResolveSocket(
+      {secondHost, static_cast<uint16_t>(secondAt.port)}, kWideKind, orb, second, secondName, nullptr);
+  if (CORBA::is_nil(first) || !resolved) {
+    std::cerr << "demo_client: the name service or the second server's port did not resolve\n";
+    return false;
+  }
+  PrintStartTime("name service", kFirstFactory, first);
+  PrintStartTime("host port " + secondAt.host + ":" + std::to_string(secondAt.port), secondName, second);
+  return true;
+}
+
+int Run(CORBA::ORB_ptr orb, const HostPort& firstAt, const HostPort& secondAt, const SWCharString& cms) {
+  ListBindings(orb);
+  ImplServ_YORVFactory_var second;
+  if (!FindFactories(orb, secondAt, second)) return 1;
+
+  const std::string& host = firstAt.host;
+  const int32_t port = firstAt.port;
   const std::optional<Discovered> found = Discover(host, port);
   if (!found) return 1;
   std::cout << "discovery at " << host << ":" << port << ": factory \"" << found->name << "\" of kind \""
@@ -220,28 +301,36 @@ int Run(CORBA::ORB_ptr orb, const std::string& host, int32_t port, const SWCharS
                                         ZepDemo::PickRoundRobin(orb, servers));
 
   store->free();
-  try {
-    factory->killServer(0);
-  } catch (const CORBA::COMM_FAILURE&) {
-    // A stopping server may close the connection before its reply has left;
-    // run_demo.sh checks that the server itself ended cleanly.
-  }
-  std::cout << "server asked to stop\n";
+  // Each server's stop runs on a thread of its own after the reply has left.
+  factory->killServer(YORVSimpleFactory::KILL_BY_SERVER);
+  second->killServer(YORVSimpleFactory::KILL_BY_SERVER);
+  std::cout << "servers asked to stop\n";
   return textReadsBack && picked && refused && listed ? 0 : 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  SWCharString hostText;
-  int32_t port = 0;
+// "host:port" as a HostPort; nothing for another text.
+std::optional<HostPort> ParseHostPort(const char* text) {
   SWCharString address;
-  if (argc < 2 || !address.copyFrom(argv[1]) || !CSISocket::splitNamePort(address, hostText, port)) {
-    std::cerr << "usage: demo_client <discovery host:port> [<cms host:port>] [start-up options] [ORB options]\n";
+  SWCharString host;
+  int32_t port = 0;
+  if (!address.copyFrom(text) || !CSISocket::splitNamePort(address, host, port)) return std::nullopt;
+  return HostPort{Narrow(host), port < 0 ? 0 : port};
+}
+
+int main(int argc, char** argv) {
+  const bool bindingsOnly = argc >= 2 && std::string(argv[1]) == "--bindings";
+  const std::optional<HostPort> first = argc >= 3 ? ParseHostPort(argv[1]) : std::nullopt;
+  const std::optional<HostPort> second = argc >= 3 ? ParseHostPort(argv[2]) : std::nullopt;
+  if (!bindingsOnly && (!first || !second)) {
+    std::cerr << "usage: demo_client <discovery host:port> <second discovery host:port> [<cms host:port>] "
+                 "[start-up options] [ORB options]\n"
+                 "       demo_client --bindings [start-up options] [ORB options]\n";
     return 2;
   }
   SWCharString cms;
-  if (argc > 2 && argv[2][0] != '-') cms.copyFrom(argv[2]);
+  if (!bindingsOnly && argc > 3 && argv[3][0] != '-') cms.copyFrom(argv[3]);
   ZepDemo::UtilityScope utilities;
   CWireObject::InitializeStaticPropertyMap();
   ZepDemo::DemoOrb orb;
@@ -252,7 +341,12 @@ int main(int argc, char** argv) {
     std::cerr << "demo_client: start-up failed: " << ZepDemo::StartupFailureText() << "\n";
   }
   try {
-    if (!CORBA::is_nil(orb.orb)) result = Run(orb.orb, Narrow(hostText), port < 0 ? 0 : port, cms);
+    if (!CORBA::is_nil(orb.orb) && bindingsOnly) {
+      ListBindings(orb.orb);
+      result = 0;
+    } else if (!CORBA::is_nil(orb.orb)) {
+      result = Run(orb.orb, *first, *second, cms);
+    }
   } catch (const ImplServ_YORVFactory::connection_failure& e) {
     std::cerr << "demo_client: the factory refused: " << Narrow(e.reason) << "\n";
   } catch (const CORBA::SystemException& e) {

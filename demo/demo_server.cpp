@@ -1,13 +1,14 @@
-// The sample server: a server factory (ServiceFactory) that hands out one
-// repository service (SampleInfoStore) and a "Pinger" that prints each ping
-// it receives as a line ("ping <id>,<id>"), all BOA objects on 127.0.0.1,
-// and the library's port listener (YORVPortListener) on a free port of
-// 127.0.0.1 that answers the factory's IOR to clients asking for its kind.
-// While ZEP_DEMO_NAMESERVER is set, the factory is bound in the name service
-// as the server runs. Its first line of output names the listener's
-// address, its second the factory's IOR; it runs until a client calls
-// killServer on the factory (or, with --until-input-closes, until its
-// standard input closes).
+// The sample server: a server factory (ServiceFactory, a YORVSimpleFactory)
+// that hands out one repository service (SampleInfoStore) and a "Pinger"
+// that prints each ping it receives as a line ("ping <id>,<id>"), all BOA
+// objects on 127.0.0.1. startServer opens the factory's discovery listener
+// on a free port of 127.0.0.1 and, while ZEP_DEMO_NAMESERVER is set, binds
+// the factory in the name service's context "demo" under its name and kind.
+// Its first line of output names the listener's address, its second the
+// factory's IOR; it runs until a client calls killServer on the factory
+// (0xFFFF reaches the server's stop through the factory's stop thread) or,
+// with --until-input-closes, until its standard input closes. The main
+// thread then stops the factory, which unbinds it, and the ORB.
 //
 //   demo_server [--name <factory name>] [--kind <kind>] [--service <name>]...
 //               [--nil-service <name>]... [--refuse] [--until-input-closes]
@@ -27,10 +28,9 @@
 #include <vector>
 
 #include <dunlib/csisocket.h>
+#include <dunlib/siservercontroller.h>
 #include <dunlib/szepstring.h>
-#include <zeplibhelper/yorvportlistener.h>
 
-#include "demonameservice.h"
 #include "demostartup.h"
 #include "printingpinger.h"
 #include "sampleinfostore.h"
@@ -41,7 +41,7 @@ namespace {
 using Dunlib400::CSISocket;
 using Dunlib400::SWCharString;
 using Zeplibhelper400::OCI_Config;
-using Zeplibhelper400::YORVPortListener;
+using Zeplibhelper400::YORVSimpleFactoryException;
 
 constexpr const char16_t* kDefaultServerKind = u"APSClassFactory";
 constexpr const char16_t* kDefaultFactoryName = u"demo.SampleServer";
@@ -109,10 +109,34 @@ void KillWhenInputCloses(ZepDemo::ServiceFactory* factory) {
   }).detach();
 }
 constexpr const char16_t* kDiscoveryHost = u"127.0.0.1";
+constexpr const char16_t* kContext = u"demo";
+
+SWCharString Wide(const std::string& text) {
+  SWCharString wide;
+  wide.copyFrom(text);
+  return wide;
+}
+
+// The process's server: its stop asks the factory's owner, the main thread, to end.
+class SampleServer : public Dunlib400::SIServer {
+ public:
+  void Serve(ZepDemo::ServiceFactory* factory) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    factory_ = factory;
+  }
+  void stop() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (factory_) factory_->RequestKill();
+  }
+
+ private:
+  std::mutex mutex_;
+  ZepDemo::ServiceFactory* factory_ = nullptr;
+};
 
 // Serves until a client calls killServer; the references made here are
 // released before the caller stops the ORB.
-int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options) {
+int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, SampleServer& server) {
   const SWCharString& factoryName = options.factoryName;
   auto* infoStore = new ZepDemo::SampleInfoStore;
   infoStore->_obj_is_ready(boa);
@@ -121,7 +145,11 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options) {
   pinger->_obj_is_ready(boa);
   CORBA::Object_var pingerRef = pinger->_this();
 
-  auto* factory = new ZepDemo::ServiceFactory(L"ZEP sample server 4.0");
+  const char* nameServer = std::getenv("ZEP_DEMO_NAMESERVER");
+  const uint16_t port = ZepDemo::UnusedPort(kDiscoveryHost);
+  auto* factory = new ZepDemo::ServiceFactory(orb, L"ZEP sample server 4.0",
+                                              {factoryName, options.kind, Wide(nameServer ? nameServer : ""), kContext,
+                                               kDiscoveryHost, Wide(std::to_string(port)), nameServer != nullptr});
   factory->SetService(L"InfoStore", infoStoreRef);
   factory->SetService(L"Pinger", pingerRef);
   std::vector<ZepDemo::ServiceFactory*> serviceFactories;
@@ -130,7 +158,7 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options) {
       factory->SetService(service, infoStoreRef);
       continue;
     }
-    auto* serviceFactory = new ZepDemo::ServiceFactory(service);
+    auto* serviceFactory = new ZepDemo::ServiceFactory(orb, service);
     serviceFactory->_obj_is_ready(boa);
     serviceFactories.push_back(serviceFactory);
     CORBA::Object_var serviceFactoryRef = serviceFactory->_this();
@@ -139,35 +167,28 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options) {
   for (const std::wstring& service : options.nilServices) factory->SetService(service, CORBA::Object::_nil());
   factory->SetRefusing(options.refuse);
   factory->_obj_is_ready(boa);
-  ImplServ_YORVFactory_var factoryRef = factory->_this();
-  CORBA::String_var ior = orb->object_to_string(factoryRef);
-
-  std::unique_ptr<ZepDemo::DemoNameService> names;
-  if (std::getenv("ZEP_DEMO_NAMESERVER")) {
-    names = std::make_unique<ZepDemo::DemoNameService>(orb, /*server=*/true);
-    names->Bind(factoryName.c_str(), options.kind.c_str(), factoryRef);
-  }
-
-  SWCharString iorText;
-  iorText.copyFrom(ior.in());
-  const uint16_t port = ZepDemo::UnusedPort(kDiscoveryHost);
-  Dunlib400::JTCHandleT<YORVPortListener> listener(
-      new YORVPortListener(factoryName, options.kind, iorText, kDiscoveryHost, CSISocket::FAMILY_IPV4, port));
+  server.Serve(factory);
+  boa->impl_is_ready(nullptr, true);
   int result = 1;
-  if (port == 0 || !listener->setUp()) {
-    std::cerr << "demo_server: no discovery listener: " << CSISocket::getLastErrorText().c_str() << "\n";
-  } else {
-    listener->start();
+  try {
+    if (port == 0) throw std::runtime_error("no free port on 127.0.0.1");
+    factory->startServer();
+    CORBA::Object_var factoryRef = factory->_this();
+    CORBA::String_var ior = orb->object_to_string(factoryRef);
     std::cout << "discovery listener on 127.0.0.1:" << port << std::endl;
     std::cout << "factory " << ior.in() << std::endl;
-    boa->impl_is_ready(nullptr, true);
     if (options.untilInputCloses) KillWhenInputCloses(factory);
     factory->WaitForKill();
-    YORVPortListener::stopListener(listener);
     result = 0;
+  } catch (const YORVSimpleFactoryException& e) {
+    std::string summary;
+    e.summary().copyTo(summary);
+    std::cerr << "demo_server: " << summary << std::endl;
+  } catch (const std::exception& e) {
+    std::cerr << "demo_server: " << e.what() << std::endl;
   }
-  if (names) names->Unbind(factoryName.c_str(), options.kind.c_str());
-  factory->_dispose();
+  server.Serve(nullptr);
+  factory->Stop();
   for (ZepDemo::ServiceFactory* serviceFactory : serviceFactories) serviceFactory->_dispose();
   pinger->_dispose();
   infoStore->_dispose();
@@ -187,8 +208,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   int result = 1;
+  auto server = Dunlib400::MakeRefCounted<SampleServer>();
+  Dunlib400::SIServerController controller(server);
   try {
-    result = Serve(orb.orb, orb.boa, options);
+    result = Serve(orb.orb, orb.boa, options, *server);
   } catch (const CORBA::Exception& e) {
     std::cerr << "demo_server: " << e._name() << std::endl;
   } catch (const std::exception& e) {

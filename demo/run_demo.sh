@@ -3,10 +3,11 @@
 # free port of 127.0.0.1 with its data in the scratch folder, starts two
 # demo_servers of one kind and reads the address of each one's discovery
 # listener and its factory's IOR from its first lines of output, starts the
-# stand-in CMS with both servers in its table, runs demo_client against the
-# first server and the CMS, waits for that server to stop, then stops the
-# second server, the CMS and omniNames. Ends within about a minute whatever
-# happens, and ends only the processes it started, by their PIDs.
+# stand-in CMS with both servers in its table, runs demo_client against both
+# servers and the CMS, waits for both servers to stop, checks that each ended
+# with status 0 and left no binding in the name service, then stops the CMS
+# and omniNames. Ends within about a minute whatever happens, and ends only
+# the processes it started, by their PIDs.
 #
 # Both programs use a scratch folder for the registry (ZEP_REGISTRY_DIR) and
 # the event log (ZEP_EVENTLOG), removed at the end, so the demo touches no
@@ -87,7 +88,8 @@ echo "demo: server started (PID $server_pid), discovery listener on $first_disco
 exec 5< <(exec "$bin_dir/demo_server" --name demo.SampleServer2)
 second_pid=$!
 read_server 5
-echo "demo: second server started (PID $second_pid), discovery listener on $discovery"
+second_discovery=$discovery
+echo "demo: second server started (PID $second_pid), discovery listener on $second_discovery"
 
 # The stand-in CMS files both servers. Its input is a pipe that this script
 # holds open (descriptor 7); closing it stops the CMS.
@@ -111,24 +113,35 @@ cms=${cms%% *}
 echo "demo: stand-in CMS started (PID $cms_pid) as $cms, both servers in its table"
 discovery=$first_discovery
 
-timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery" "$cms"
+timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery" "$second_discovery" "$cms"
 
-# The client asked the server to stop: its output ends when it exits.
+# The client asked both servers to stop: each one's output ends when it exits.
 deadline=$((SECONDS + wait_seconds))
-while ((SECONDS < deadline)); do
-  status=0
-  read -r -t 1 -u 3 _ || status=$?
-  ((status == 0 || status > 128)) || break   # 1 is the end of the output
+for fd in 3 5; do
+  while ((SECONDS < deadline)); do
+    status=0
+    read -r -t 1 -u "$fd" _ || status=$?
+    ((status == 0 || status > 128)) || break   # 1 is the end of the output
+  done
 done
-if kill -0 "$server_pid" 2>/dev/null && ((SECONDS >= deadline)); then
-  echo "demo: the server did not stop within $wait_seconds s" >&2
+for pid in $server_pid $second_pid; do
+  if kill -0 "$pid" 2>/dev/null && ((SECONDS >= deadline)); then
+    echo "demo: a server did not stop within $wait_seconds s" >&2
+    exit 1
+  fi
+  if ! wait "$pid"; then
+    echo "demo: the server with PID $pid ended with a failure" >&2
+    exit 1
+  fi
+done
+server_pid="" second_pid=""
+echo "demo: servers stopped"
+bindings=$(timeout "$wait_seconds" "$bin_dir/demo_client" --bindings)
+printf '%s\n' "$bindings"
+if [[ $bindings != *": 0 factories of kind"* ]]; then
+  echo "demo: the servers left bindings in the name service" >&2
   exit 1
 fi
-wait "$server_pid"
-echo "demo: server stopped"
-kill "$second_pid"
-wait "$second_pid" || true
-echo "demo: second server stopped"
 exec 7>&-
 while read -r -t "$wait_seconds" -u 6 line; do
   echo "stand-in CMS: $line"

@@ -8,7 +8,13 @@ constexpr CORBA::Short kRefused = 2;
 
 }  // namespace
 
-ServiceFactory::ServiceFactory(std::wstring versionInfo) : versionInfo_(std::move(versionInfo)) {}
+ServiceFactory::ServiceFactory(CORBA::ORB_ptr orb, std::wstring versionInfo, const Registration& registration)
+    : YORVSimpleFactory(orb, registration.name, registration.kind, registration.nameServer, registration.context,
+                        registration.ipv4Interface, u"", registration.port, u"", u"", registration.registerFactory),
+      versionInfo_(std::move(versionInfo)) {}
+
+ServiceFactory::ServiceFactory(CORBA::ORB_ptr orb, std::wstring versionInfo)
+    : ServiceFactory(orb, std::move(versionInfo), Registration()) {}
 
 void ServiceFactory::SetService(const std::wstring& name, CORBA::Object_ptr service) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -24,6 +30,14 @@ void ServiceFactory::CheckServing() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (refusing_) throw ImplServ_YORVFactory::connection_failure(kRefused, ZEP::sev_error, L"This server refuses service");
 }
+
+void ServiceFactory::RequestKill() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  killRequested_ = true;
+  killed_.notify_all();
+}
+
+void ServiceFactory::Stop() { YORVSimpleFactory::killServer(0); }
 
 void ServiceFactory::WaitForKill() {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -62,20 +76,17 @@ CORBA::WChar* ServiceFactory::versionInfo() { return CORBA::wstring_dup(versionI
 
 CORBA::WChar* ServiceFactory::getVersion() { return CORBA::wstring_dup(L"4.0.0"); }
 
-CORBA::WChar* ServiceFactory::startTime() { return CORBA::wstring_dup(L""); }
-
 CORBA::Float ServiceFactory::getZEPSchema() { return 4.0f; }
-
-CORBA::Boolean ServiceFactory::isServerReady() { return true; }
 
 CORBA::Boolean ServiceFactory::isServerShutdownPending() { return KillRequested(); }
 
 CORBA::Object_ptr ServiceFactory::newBrowser(const CORBA::WChar*, const CORBA::WChar*) { throw UnknownService(); }
 
-void ServiceFactory::killServer(CORBA::UShort /*how*/) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  killRequested_ = true;
-  killed_.notify_all();
+void ServiceFactory::killServer(CORBA::UShort how) {
+  if (how == KILL_BY_SERVER)
+    YORVSimpleFactory::killServer(how);
+  else
+    RequestKill();
 }
 
 CORBA::Boolean ServiceFactory::isShareable() { return true; }

@@ -7,39 +7,61 @@
 // connection_failure. A service hosted as nil is listed, and newServices
 // answers nil for it. A refusing factory raises connection_failure from
 // getServices, newService and newServices (a server that is up but will not
-// serve). killServer only records the request; the program's
-// main thread waits for it (WaitForKill, KillRequested) and stops the ORB
-// outside the upcall.
+// serve). It is a YORVSimpleFactory: killServer(0xFFFF) hands the stop to
+// the process's server (SIServerController), whose stop calls RequestKill;
+// any other code only records the request. The program's main thread waits
+// for it (WaitForKill, KillRequested), then stops the factory (Stop:
+// listeners, registration, the servant) and the ORB outside the upcall.
 //
-//   ServiceFactory factory(L"ZEP sample server 4.0");
-//   factory.SetService(L"InfoStore", infoStoreRef);
+//   auto* factory = new ServiceFactory(orb, L"ZEP sample server 4.0",
+//                                      {u"demo.SampleServer", u"APSClassFactory", nameServer, u"demo",
+//                                       u"127.0.0.1", u"6400", true});
+//   factory->SetService(L"InfoStore", infoStoreRef);
+//   factory->_obj_is_ready(boa);
+//   factory->startServer();   // registers and opens the discovery listener
 
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include <dunlib/swcharstring.h>
 #include <implservnames.h>
+#include <zeplibhelper/yorvsimplefactory.h>
 
 namespace ZepDemo {
 
-class ServiceFactory : public ImplServ_YORVFactory_skel {
+class ServiceFactory : public Zeplibhelper400::YORVSimpleFactory {
  public:
-  explicit ServiceFactory(std::wstring versionInfo);
+  // The YORVSimpleFactory arguments.
+  struct Registration {
+    Dunlib400::SWCharString name;
+    Dunlib400::SWCharString kind;
+    Dunlib400::SWCharString nameServer;
+    Dunlib400::SWCharString context;
+    Dunlib400::SWCharString ipv4Interface;
+    Dunlib400::SWCharString port;
+    bool registerFactory = false;
+  };
+
+  ServiceFactory(CORBA::ORB_ptr orb, std::wstring versionInfo, const Registration& registration);
+  // Neither registers nor listens.
+  ServiceFactory(CORBA::ORB_ptr orb, std::wstring versionInfo);
 
   // Hosts service under name (a copy of the reference), replacing one of that name.
   void SetService(const std::wstring& name, CORBA::Object_ptr service);
   void SetRefusing(bool refusing);
 
+  void RequestKill();
   void WaitForKill();
   bool KillRequested();
+  // killServer(0): stops the listeners, unbinds and disposes this servant.
+  void Stop();
 
   CORBA::Object_ptr newService(const CORBA::WChar* serviceName, const CORBA::WChar* userUri) override;
   CORBA::WChar* versionInfo() override;
   CORBA::WChar* getVersion() override;
-  CORBA::WChar* startTime() override;
   CORBA::Float getZEPSchema() override;
-  CORBA::Boolean isServerReady() override;
   CORBA::Boolean isServerShutdownPending() override;
   CORBA::Object_ptr newBrowser(const CORBA::WChar* browserName, const CORBA::WChar* userUri) override;
   void killServer(CORBA::UShort how) override;

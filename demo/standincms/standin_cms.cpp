@@ -168,7 +168,7 @@ int Serve(const Options& options, TableFile& table, CORBA::ORB_ptr orb, CORBA::B
   CORBA::Object_var pingerRef = pinger->_this();
   // The store needs the factory's IOR for the CMS's own record, the factory the store's reference.
   ServerRecord self{kOwnRecordId, Wide(cmsName), Wide(cmsName), kCmsKind, u"", true, false};
-  auto* factory = new ZepDemo::ServiceFactory(L"ZEP stand-in CMS 4.0");
+  auto* factory = new ZepDemo::ServiceFactory(orb, L"ZEP stand-in CMS 4.0");
   factory->SetService(L"Pinger", pingerRef);
   factory->_obj_is_ready(boa);
   ImplServ_YORVFactory_var factoryRef = factory->_this();
