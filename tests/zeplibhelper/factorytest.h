@@ -78,7 +78,17 @@ class FactoryPeer {
 class FactorySuite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    orb_ = InitTestOrb();
+    // The test ORB's options, but opening a connection to a hung peer ends
+    // after two seconds: omniORB bounds connects only ORB-wide.
+    const char* options[][2] = {
+        {"endPoint", "giop:tcp:127.0.0.1:"},
+        {"clientCallTimeOutPeriod", kCallTimeoutMs},
+        {"clientConnectTimeOutPeriod", "2000"},
+        {"verifyObjectExistsAndType", "0"},
+        {nullptr, nullptr},
+    };
+    int argc = 0;
+    orb_ = CORBA::ORB_init(argc, nullptr, "omniORB4", options);
     scratch_ = new ScratchFolder("factory_names");
     names_ = new OmniNames(scratch_->path());
     ASSERT_EQ("", names_->Start());
