@@ -31,7 +31,10 @@ class OmniNames {
   static constexpr std::chrono::seconds kStartTimeout{20};
 
   explicit OmniNames(std::filesystem::path folder) : folder_(std::move(folder)), port_(FreeLoopbackPort()) {}
-  ~OmniNames() { Stop(); }
+  ~OmniNames() {
+    Stop();
+    ReleasePort();
+  }
   OmniNames(const OmniNames&) = delete;
   OmniNames& operator=(const OmniNames&) = delete;
 
@@ -42,6 +45,7 @@ class OmniNames {
   // Empty when it serves; otherwise why not.
   std::string Start() {
     if (port_ <= 0) return "no free loopback port";
+    ReleasePort();
     const std::string port = std::to_string(port_);
     try {
       process_ = std::make_unique<ChildProcess>(
@@ -53,18 +57,31 @@ class OmniNames {
       return e.what();
     }
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    std::string last;
     while (std::chrono::steady_clock::now() < deadline) {
       std::optional<std::string> line = process_->ReadLine(kStartTimeout);
       if (!line) break;
       if (line->find("Root context is") != std::string::npos) return std::string();
+      last = *line;
     }
     Stop();
-    return "omniNames did not start on port " + port;
+    return "omniNames did not start on port " + port + ": " + last;
   }
 
   void Stop() {
     if (process_) process_->Terminate(kStartTimeout);
     process_.reset();
+  }
+  // Stops it and keeps its port bound, not listening, until the next Start:
+  // connections are refused as with no server, and no other program of a
+  // parallel test run can take the port meanwhile.
+  void StopHoldingPort() {
+    Stop();
+    HoldPort();
+  }
+  void KillHoldingPort() {
+    Kill();
+    HoldPort();
   }
   // Hangs it: its port still accepts connections, nothing answers.
   void Suspend() {
@@ -104,8 +121,23 @@ class OmniNames {
     return port;
   }
 
+  void HoldPort() {
+    using Dunlib400::CSISocket;
+    CSISocket::SocketAddress address;
+    hold_ = CSISocket::socket(CSISocket::FAMILY_IPV4);
+    if (hold_ == CSISocket::INVALID_HANDLE) return;
+    if (!CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address)) return ReleasePort();
+    address.setPort(static_cast<uint16_t>(port_));
+    if (CSISocket::bind(hold_, address) != 0) ReleasePort();
+  }
+  void ReleasePort() {
+    if (hold_ != Dunlib400::CSISocket::INVALID_HANDLE) Dunlib400::CSISocket::close(hold_);
+    hold_ = Dunlib400::CSISocket::INVALID_HANDLE;
+  }
+
   std::filesystem::path folder_;
   int port_;
+  Dunlib400::CSISocket::Handle hold_ = Dunlib400::CSISocket::INVALID_HANDLE;
   std::unique_ptr<ChildProcess> process_;
 };
 

@@ -65,7 +65,12 @@ class FactoryPeer {
     for (const std::string& line : seen_) text += line.substr(0, 300) + "\n";
     return text;
   }
-  int Finish() { return process_.Finish(kTimeout); }
+  // Its exit code; the lines it left unread go to the transcript.
+  int Finish() {
+    const int status = process_.Finish(kTimeout);
+    while (std::optional<std::string> line = process_.ReadLine(std::chrono::milliseconds(100))) seen_.push_back(*line);
+    return status;
+  }
   int Kill() { return process_.Kill(); }
   void Suspend() { process_.Pause(); }
 

@@ -1,14 +1,15 @@
 // The server side of the server-factory tests: a YORVSimpleFactory
 // subclass in a process of its own, with a server (SIServerController)
 // whose stop wakes the main thread. The main thread then stops the factory
-// (killServer(0): unbind and dispose) unless a client did so (then it
-// waits for its input to close), and stops the ORB, outside any upcall. Traces and event records go to standard
+// (killServer(0): unbind and dispose) unless a client did so, waits for its
+// input to close, and stops the ORB, outside any upcall. Traces and event records go to standard
 // error, for the test to wait on.
 //
 //   yorvsimplefactory_peer <name> <kind> <name server> <context> <ipv4> <ipv6> <port spec> [noregister]
 //
 // Standard output: "started <IOR>" or "failed <code>" (then "ready 0|1"),
-// "stopping", "stopped". It also stops when its standard input closes.
+// "stopping", "stopped". It also stops when its standard input closes, and
+// never ends before that.
 
 #include <condition_variable>
 #include <iostream>
@@ -116,10 +117,10 @@ int main(int argc, char** argv) {
       status = 3;
       Wake(false);
     }
-    std::thread([] {
+    std::thread watcher([] {
       ZepTest::WaitForStdinClosed(std::chrono::seconds(120));
       Wake(false);
-    }).detach();
+    });
     {
       std::unique_lock<std::mutex> held(g_mutex);
       g_wake.wait(held, [] { return g_stopRequested; });
@@ -130,10 +131,8 @@ int main(int argc, char** argv) {
       std::lock_guard<std::mutex> held(g_mutex);
       disposed = g_disposed;
     }
-    if (disposed)
-      ZepTest::WaitForStdinClosed(std::chrono::seconds(60));  // a client may still call the disposed object
-    else
-      factory->killServer(0);
+    if (!disposed) factory->killServer(0);
+    watcher.join();  // until the input closes: a client may still call a disposed factory
     boa->destroy();
     orb->destroy();
   }

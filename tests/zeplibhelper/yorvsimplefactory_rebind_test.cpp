@@ -23,7 +23,7 @@ constexpr std::chrono::seconds kRetryBound{15};
 
 class YORVSimpleFactoryRebind : public ZepTest::FactorySuite {
  protected:
-  void SetUp() override { names().Stop(); }
+  void SetUp() override { names().StopHoldingPort(); }
   void TearDown() override {
     names().Kill();
     ASSERT_EQ("", names().Start());
@@ -51,7 +51,7 @@ TEST_F(YORVSimpleFactoryRebind, RetriesWhileAbsentOrSilentThenBinds) {
   ASSERT_TRUE(peer->Await(kRetryFailed, kRetryBound));  // silent: the call times out
   EXPECT_FALSE(peer->Saw("is registered in the name service", std::chrono::milliseconds(0)));
 
-  names().Kill();
+  names().KillHoldingPort();
   ASSERT_EQ("", names().Start());
   EXPECT_TRUE(peer->Await("The server factory t.Patient is registered in the name service.", kRetryBound));
   EXPECT_TRUE(peer->Saw("nameserver thread exit"));
@@ -63,11 +63,13 @@ TEST_F(YORVSimpleFactoryRebind, RetriesWhileAbsentOrSilentThenBinds) {
 TEST_F(YORVSimpleFactoryRebind, AlreadyBoundEndsTheServer) {
   std::unique_ptr<FactoryPeer> peer = StartPeer("t.Contested");
   ASSERT_FALSE(peer->AwaitStarted().empty());
-
-  ASSERT_EQ("", names().Start());
   std::unique_ptr<FactoryPeer> holder = StartPeer("t.Holder", false);
   const std::string holderIor = holder->AwaitStarted();
   ASSERT_FALSE(holderIor.empty());
+
+  // Right after a failed retry, the holder takes the name before the next one.
+  ASSERT_TRUE(peer->Await(kRetryFailed, kRetryBound));
+  ASSERT_EQ("", names().Start());
   NSClientLibrary ns;
   ID_Kind_Struct context;
   ID_Kind_Struct key;
@@ -90,8 +92,8 @@ TEST_F(YORVSimpleFactoryRebind, StopDuringTheWaitReturnsAtOnce) {
   ASSERT_FALSE(peer->AwaitStarted().empty());
   ASSERT_TRUE(peer->Await(kRetryFailed, kRetryBound));
   const Clock::time_point begin = Clock::now();
-  EXPECT_EQ(peer->Finish(), 0);
-  EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(2500));
+  EXPECT_EQ(peer->Finish(), 0) << peer->Transcript();
+  EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(2500)) << peer->Transcript();
 }
 
 }  // namespace

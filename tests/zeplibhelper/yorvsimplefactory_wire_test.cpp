@@ -84,7 +84,7 @@ TEST_F(YORVSimpleFactoryWire, IdlOperationsAndKillServer) {
   EXPECT_THROW(factory->isServerReady(), CORBA::OBJECT_NOT_EXIST);
   EXPECT_FALSE(Bound(u"t.Operations", u"WireKind", u"wiretests"));
   EXPECT_TRUE(peer->Saw("killServer: asked by 127.0.0.1:"));
-  EXPECT_EQ(peer->Finish(), 0);
+  EXPECT_EQ(peer->Finish(), 0) << peer->Transcript();
 }
 
 TEST_F(YORVSimpleFactoryWire, RegistrationAndItsRefusals) {

@@ -36,6 +36,10 @@ YORVSimpleFactoryNSThread::YORVSimpleFactoryNSThread(const NSClientLibrary& ns, 
       m_factory(CORBA::Object::_duplicate(factory)),
       m_bound(bound) {}
 
+YORVSimpleFactoryNSThread::~YORVSimpleFactoryNSThread() {
+  if (m_factory) CORBA::release(m_factory);  // a thread that never ran
+}
+
 bool YORVSimpleFactoryNSThread::tryOnce(bool& mustShutDown) {
   const SWCharString uri = Dunlib400::SocksHelpers::MakeURI(m_socksRoute, m_nameServer);
   if (!m_ns.Reconnect(m_hNameServer, uri.c_str())) {
@@ -44,7 +48,7 @@ bool YORVSimpleFactoryNSThread::tryOnce(bool& mustShutDown) {
     return false;
   }
   const YORVSimpleFactory::BindFactoryResults result =
-      YORVSimpleFactory::BindFactory(m_hNameServer, true, m_name, m_kind, m_context, m_factory.in());
+      YORVSimpleFactory::BindFactory(m_hNameServer, true, m_name, m_kind, m_context, m_factory);
   switch (result) {
     case YORVSimpleFactory::Bound:
       m_bound = true;
@@ -83,7 +87,8 @@ void YORVSimpleFactoryNSThread::run() {
     if (Dunlib400::SIServerController* controller = Dunlib400::SIServerController::instance())
       controller->shutdown();
   }
-  m_factory = CORBA::Object::_nil();
+  CORBA::release(m_factory);
+  m_factory = nullptr;
   STRACE(0, u"nameserver thread exit");
 }
 

@@ -33,6 +33,9 @@ class YORVSimpleFactoryNSThread : public Dunlib400::TerminatingThread {
 
   void run() override;
 
+ protected:
+  ~YORVSimpleFactoryNSThread() override;
+
  private:
   YORVSimpleFactoryNSThread(const NSClientLibrary& ns, NS_Handle handle, CORBA::Object_ptr factory,
                             const Dunlib400::SWCharString& name, const Dunlib400::SWCharString& kind,
@@ -49,7 +52,10 @@ class YORVSimpleFactoryNSThread : public Dunlib400::TerminatingThread {
   const Dunlib400::SWCharString m_context;
   const Dunlib400::SWCharString m_nameServer;
   const Dunlib400::SWCharString m_socksRoute;
-  CORBA::Object_var m_factory;
+  // Released at the end of run(): the thread's last reference may be dropped
+  // on the thread itself after a join, even while the process ends, so the
+  // destructor must not touch the ORB (a nil _var would).
+  CORBA::Object_ptr m_factory;
   std::atomic<bool>& m_bound;  // the factory's, which joins this thread before it goes
 };
 
