@@ -130,9 +130,9 @@ void PJSServerHandler::pingServers() {
   }
   if (toPing.empty()) return;
   if (const IServiceMgr::ServiceInfo* info = manager->getServiceInfo()) {
-    for (auto& [name, target] : toPing) {
-      const auto held = info->find(name);
-      if (held != info->end() && held->second) CallOrThrowOutOfMemory([&] { target.ids = *held->second; });
+    for (auto& entry : toPing) {
+      const auto held = info->find(entry.first);
+      if (held != info->end() && held->second) CallOrThrowOutOfMemory([&] { entry.second.ids = *held->second; });
     }
   }
   for (const auto& [name, target] : toPing) {
