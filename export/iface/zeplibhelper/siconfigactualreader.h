@@ -29,6 +29,10 @@ namespace Zeplibhelper400 {
 class SIConfigActualReader : public SIConfigEdgeReader {
  public:
   SIConfigActualReader(WireObjectPtr services, WireObjectPtr container);
+  // The edge arrays and maps of the factory (null: an empty reader).
+  explicit SIConfigActualReader(YORVSimpleFactory2* factory);
+  // A new reader on the same factory; null without one.
+  Dunlib400::CSmartRefCountPtr<SIConfigActualReader> getUpdatedConfigActualInfo() const;
 
   Dunlib400::CSmartRefCountPtr<SICARParamSet> getServiceParams(int32_t id) const;
   Dunlib400::CSmartRefCountPtr<SICARParamSet> getContainerParams(int32_t id) const;

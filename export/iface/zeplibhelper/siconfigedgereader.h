@@ -31,6 +31,8 @@
 
 namespace Zeplibhelper400 {
 
+class YORVSimpleFactory2;
+
 class SIConfigEdgeReader : public Dunlib400::CRefCount {
  public:
   using WireObjectPtr = Dunlib400::CSmartRefCountPtr<const CWireObject>;
@@ -41,10 +43,18 @@ class SIConfigEdgeReader : public Dunlib400::CRefCount {
   bool getContainerIds(std::vector<int32_t>& ids) const;
   bool getServiceNames(Dunlib400::SIArray<Dunlib400::SWCharString>& names) const;
   bool getContainerNames(Dunlib400::SIArray<Dunlib400::SWCharString>& names) const;
+  // Whether the factory has taken configuration changes since it started;
+  // false for a reader without a factory.
+  bool isConfigStale() const;
 
  protected:
   // mapSource (not owned, may be null) must outlive the reader.
   SIConfigEdgeReader(WireObjectPtr services, WireObjectPtr container, SIConfigBuilderHelper* mapSource);
+  // The edge arrays (copies, YORVSimpleFactory2::getConfigInfo) and the maps
+  // of the factory (not owned, may be null: an empty reader), which must
+  // outlive the reader.
+  explicit SIConfigEdgeReader(YORVSimpleFactory2* factory);
+  YORVSimpleFactory2* factory() const noexcept { return m_factory; }
   ~SIConfigEdgeReader() override;
 
   // The set (a Set: SICRParamSet or SICARParamSet) of the edge of an object
@@ -64,6 +74,7 @@ class SIConfigEdgeReader : public Dunlib400::CRefCount {
   WireObjectPtr m_services;
   WireObjectPtr m_container;
   SIConfigBuilderHelper* m_mapSource;
+  YORVSimpleFactory2* m_factory = nullptr;
   IdToNameMap m_serviceIdToName;
   NameToIdMap m_serviceNameToId;
   IdToNameMap m_containerIdToName;

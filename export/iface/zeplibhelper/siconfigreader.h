@@ -35,6 +35,10 @@ namespace Zeplibhelper400 {
 class SIConfigReader : public SIConfigEdgeReader {
  public:
   SIConfigReader(WireObjectPtr services, WireObjectPtr container);
+  // The edge arrays and maps of the factory (null: an empty reader).
+  explicit SIConfigReader(YORVSimpleFactory2* factory);
+  // A new reader on the same factory; null without one.
+  Dunlib400::CSmartRefCountPtr<SIConfigReader> getUpdatedConfigInfo() const;
 
   Dunlib400::CSmartRefCountPtr<SICRParamSet> getServiceParams(int32_t id) const;
   Dunlib400::CSmartRefCountPtr<SICRParamSet> getContainerParams(int32_t id) const;

@@ -17,7 +17,13 @@ SIConfigActualReader::SIConfigActualReader(WireObjectPtr services, WireObjectPtr
 SIConfigActualReader::SIConfigActualReader(WireObjectPtr services, WireObjectPtr container, SIConfigBuilderHelper& mapSource)
     : SIConfigEdgeReader(std::move(services), std::move(container), &mapSource) {}
 
+SIConfigActualReader::SIConfigActualReader(YORVSimpleFactory2* factory) : SIConfigEdgeReader(factory) {}
+
 SIConfigActualReader::~SIConfigActualReader() = default;
+
+CSmartRefCountPtr<SIConfigActualReader> SIConfigActualReader::getUpdatedConfigActualInfo() const {
+  return factory() ? CSmartRefCountPtr<SIConfigActualReader>(new SIConfigActualReader(factory())) : nullptr;
+}
 
 CSmartRefCountPtr<SICARParamSet> SIConfigActualReader::getServiceParams(int32_t id) const {
   return findParamSet<SICARParamSet>(SIConfigHelper::SERVICE_EDGE, id);

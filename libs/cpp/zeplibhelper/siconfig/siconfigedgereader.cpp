@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include <zeplibhelper/yorvsimplefactory2.h>
+
 #include "edgewalk.h"
 
 namespace Zeplibhelper400 {
@@ -19,7 +21,16 @@ SIConfigEdgeReader::SIConfigEdgeReader(WireObjectPtr services, WireObjectPtr con
   initContainerMaps();
 }
 
+SIConfigEdgeReader::SIConfigEdgeReader(YORVSimpleFactory2* factory) : SIConfigEdgeReader({}, {}, factory) {
+  m_factory = factory;
+  if (!factory) return;
+  bool unused = false;
+  factory->getConfigInfo(false, m_services, m_container, unused);
+}
+
 SIConfigEdgeReader::~SIConfigEdgeReader() = default;
+
+bool SIConfigEdgeReader::isConfigStale() const { return m_factory && m_factory->isConfigStale(); }
 
 void SIConfigEdgeReader::initServiceMaps() {
   if (m_mapSource && m_serviceIdToName.empty())

@@ -17,7 +17,13 @@ SIConfigReader::SIConfigReader(WireObjectPtr services, WireObjectPtr container)
 SIConfigReader::SIConfigReader(WireObjectPtr services, WireObjectPtr container, SIConfigBuilderHelper& mapSource)
     : SIConfigEdgeReader(std::move(services), std::move(container), &mapSource) {}
 
+SIConfigReader::SIConfigReader(YORVSimpleFactory2* factory) : SIConfigEdgeReader(factory) {}
+
 SIConfigReader::~SIConfigReader() = default;
+
+CSmartRefCountPtr<SIConfigReader> SIConfigReader::getUpdatedConfigInfo() const {
+  return factory() ? CSmartRefCountPtr<SIConfigReader>(new SIConfigReader(factory())) : nullptr;
+}
 
 CSmartRefCountPtr<SICRParamSet> SIConfigReader::getServiceParams(int32_t id) const {
   return findParamSet<SICRParamSet>(SIConfigHelper::SERVICE_EDGE, id);
