@@ -1,0 +1,76 @@
+// The server side of the configurable factory's process tests: a
+// one-parameter factory (RowsFactory) in a process of its own, with or
+// without a hosting server whose stop wakes the main thread, which then
+// stops the factory and the ORB outside any upcall.
+//
+//   yorvsimplefactory2_peer server|noserver
+//
+// Standard output: "started <IOR>", "server stop", "stopped". It also stops
+// when its standard input closes.
+
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <dunlib/logger.h>
+#include <testsupport/childprocess.h>
+#include <testsupport/environment.h>
+
+#include "support/rowsfactory.h"
+#include "support/testorb.h"
+
+namespace {
+
+std::mutex g_mutex;
+std::condition_variable g_wake;
+bool g_stopRequested = false;
+
+void Wake() {
+  std::lock_guard<std::mutex> held(g_mutex);
+  g_stopRequested = true;
+  g_wake.notify_all();
+}
+
+class PeerServer : public Dunlib400::SIServer {
+ public:
+  void stop() override {
+    std::cout << "server stop" << std::endl;
+    Wake();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  ZepTest::SetEnvironmentVariable("ZEP_TRACE", "0");
+  Dunlib400::SLogger::Initialize(Dunlib400::SIArray<Dunlib400::SAnsiString>());
+  const bool withServer = std::string(argv[1]) == "server";
+  CORBA::ORB_var orb = ZepTest::InitTestOrb();
+  int boaArgc = 0;
+  CORBA::BOA_var boa = orb->BOA_init(boaArgc, nullptr, "omniORB4_BOA");
+  boa->impl_is_ready(nullptr, true);
+  Dunlib400::CSmartRefCountPtr<Dunlib400::SIServer> server;
+  if (withServer) server = Dunlib400::MakeRefCounted<PeerServer>();
+  auto* factory = new ZepTest::RowsFactory(orb, u"zep.Rows", u"RowsKind", u"", u"zep", u"127.0.0.1", u"", u"", u"",
+                                           u"", false, server, Dunlib400::CParamLineArgs(argc, argv));
+  factory->_obj_is_ready(boa);
+  CORBA::Object_var self = factory->_this();
+  CORBA::String_var ior = orb->object_to_string(self);
+  std::cout << "started " << ior.in() << std::endl;
+  std::thread([] {
+    ZepTest::WaitForStdinClosed(std::chrono::seconds(60));
+    Wake();
+  }).detach();
+  {
+    std::unique_lock<std::mutex> held(g_mutex);
+    g_wake.wait(held, [] { return g_stopRequested; });
+  }
+  factory->killServer(0);
+  boa->destroy();
+  orb->destroy();
+  std::cout << "stopped" << std::endl;
+  return 0;
+}
