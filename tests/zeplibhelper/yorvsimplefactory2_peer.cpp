@@ -5,8 +5,8 @@
 //
 //   yorvsimplefactory2_peer server|noserver
 //
-// Standard output: "started <IOR>", "server stop", "stopped". It also stops
-// when its standard input closes.
+// Standard output: "started <IOR>", "server stop", "stopped"; it ends once
+// its standard input is closed. It also stops when its standard input closes.
 
 #include <condition_variable>
 #include <iostream>
@@ -60,10 +60,10 @@ int main(int argc, char** argv) {
   CORBA::Object_var self = factory->_this();
   CORBA::String_var ior = orb->object_to_string(self);
   std::cout << "started " << ior.in() << std::endl;
-  std::thread([] {
+  std::thread watcher([] {
     ZepTest::WaitForStdinClosed(std::chrono::seconds(60));
     Wake();
-  }).detach();
+  });
   {
     std::unique_lock<std::mutex> held(g_mutex);
     g_wake.wait(held, [] { return g_stopRequested; });
@@ -72,5 +72,6 @@ int main(int argc, char** argv) {
   boa->destroy();
   orb->destroy();
   std::cout << "stopped" << std::endl;
+  watcher.join();
   return 0;
 }
