@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "servermodel/modelmessages.h"
 #include "support/rowsfactory.h"
@@ -123,6 +125,34 @@ TEST(YORVSimpleFactory2, ReadersOnTheFactory) {
   auto detached = Dunlib400::MakeRefCounted<Zeplibhelper400::SIConfigReader>(ConstBagPtr(), ConstBagPtr());
   EXPECT_FALSE(detached->isConfigStale());
   EXPECT_FALSE(detached->getUpdatedConfigInfo());
+}
+
+TEST(YORVSimpleFactory2, MessagesWhileOtherThreadsReadAndPublish) {
+  constexpr int kMessages = 100;
+  std::unique_ptr<ZepTest::RowsFactory> factory(NewFactory<ZepTest::RowsFactory>());
+  factory->triggerStateChangeNotifications(RowsMessage(1, 1, false).get());
+  std::atomic<bool> done{false};
+  std::atomic<int> bad{0};
+  std::thread messages([&] {
+    for (int n = 2; n <= kMessages; ++n) factory->triggerStateChangeNotifications(RowsMessage(n, n, true).get());
+    done = true;
+  });
+  std::thread readers([&] {
+    while (!done) {
+      auto set = factory->getConfigReader()->getContainerParams(SWCharString(u"container"));
+      auto rows = set ? set->getParam(u"Rows") : nullptr;
+      int32_t value = 0;
+      if (!rows || !rows->getLong() || !rows->getLong()->getValue(value) || value < 1) ++bad;
+      if (!factory->getConfigActualReader()->getContainerParams(SWCharString(u"container"))) ++bad;
+      if (!factory->getContainerEdge(201)) ++bad;
+    }
+  });
+  std::thread publisher([&] {
+    while (!done) factory->publishServerEnabledStatus(true);
+  });
+  for (std::thread* t : {&messages, &readers, &publisher}) t->join();
+  EXPECT_EQ(bad, 0);
+  EXPECT_EQ(factory->rows(), kMessages);
 }
 
 class StoppingServer : public Dunlib400::SIServer {
