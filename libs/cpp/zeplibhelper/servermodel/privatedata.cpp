@@ -50,7 +50,6 @@ void PrivateData::write(T& field, const T& value) {
 }
 
 PrivateData::ServerPtr PrivateData::getServer() const { return m_server; }
-Dunlib400::CParamLineArgs PrivateData::getArguments() const { return m_arguments; }
 BagPtr PrivateData::getServerObject() const { return read(m_serverObj); }
 ConstBagPtr PrivateData::getNode() const { return read(m_parts.node); }
 ConstBagPtr PrivateData::getInstall() const { return read(m_parts.install); }

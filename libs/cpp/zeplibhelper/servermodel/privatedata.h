@@ -42,7 +42,6 @@ class PrivateData {
   Dunlib400::JTCRecursiveMutex& mutex() const noexcept { return m_mutex; }
 
   ServerPtr getServer() const;
-  Dunlib400::CParamLineArgs getArguments() const;
   BagPtr getServerObject() const;
   ConstBagPtr getNode() const;
   ConstBagPtr getInstall() const;
@@ -80,7 +79,7 @@ class PrivateData {
 
   mutable Dunlib400::JTCRecursiveMutex m_mutex;
   const ServerPtr m_server;
-  const Dunlib400::CParamLineArgs m_arguments;
+  const Dunlib400::CParamLineArgs m_arguments;  // kept, not read
   bool m_configStale = true;
   bool m_desiredEnabled = false;
   bool m_configValid = false;
