@@ -32,17 +32,24 @@ const std::string kCms2 = "127.0.0.2:6402";
 const std::string kCluster = "c1";
 const SWCharString kUri = u"uri";
 
-// True when another thread can take the manager's write lock within 5 s.
+// True when another thread can take the manager's write lock within 5 s. The
+// thread is joined, so the manager is not released on it; a lock left held
+// would block it for good, so then it is left to the process's end.
 bool LockIsFree(ServiceMgr& manager) {
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> taken = done->get_future();
   CSmartRefCountPtr<ServiceMgr> held(&manager, AddRef);
-  std::thread([held, done] {
+  std::thread taker([held, done] {
     held->lockModify();
     held->releaseLock();
     done->set_value();
-  }).detach();
-  return taken.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  });
+  const bool free = taken.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (free)
+    taker.join();
+  else
+    taker.detach();
+  return free;
 }
 
 // A base handler whose lookups are counted, whose pick can be switched off,
