@@ -128,8 +128,14 @@ OmniOrbTranslation TranslateOBProperties(const OBPropertyMap& properties, bool s
   for (const std::string& rule : publish) publishText += (publishText.empty() ? "" : ",") + rule;
   options.emplace_back("endPointPublish", publishText);
 
-  if (auto pool = in.number(N::kConnectionPool, 1000000)) {
-    options.emplace_back("maxGIOPConnectionPerServer", std::to_string(*pool));
+  const auto poolPolicy = in.number(N::kConnectionPoolPolicy, 1000000);
+  const auto pool = in.number(N::kConnectionPool, 1000000);
+  if (poolPolicy || pool) {
+    options.emplace_back("maxGIOPConnectionPerServer", std::to_string(poolPolicy ? *poolPolicy : *pool));
+  }
+  if (auto timeout = in.number(N::kTimeoutPolicy, 0xFFFFFFFFul); timeout && *timeout > 0) {
+    options.emplace_back("clientCallTimeOutPeriod", std::to_string(*timeout));
+    options.emplace_back("clientConnectTimeOutPeriod", std::to_string(*timeout));
   }
   if (auto seconds = in.number(N::kClientTimeout, 100000000)) {
     options.emplace_back("outConScanPeriod", std::to_string(*seconds));

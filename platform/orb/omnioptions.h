@@ -22,7 +22,9 @@
 //   name when set ("giop:tcp:<ooc.boa.host>:", "giop:ssl:<ooc.fssl.host>:"),
 //   else the address ("addr") unless the numeric property is false, then the
 //   fully qualified name ("fqdn|addr").
-// ooc.orb.connectionPool -> maxGIOPConnectionPerServer; ooc.orb.client_timeout
+// ooc.policy.connection_pool, else ooc.orb.connectionPool ->
+//   maxGIOPConnectionPerServer; ooc.policy.timeout (milliseconds, above 0) ->
+//   clientCallTimeOutPeriod and clientConnectTimeOutPeriod; ooc.orb.client_timeout
 //   and ooc.orb.server_timeout (seconds) -> outConScanPeriod and
 //   inConScanPeriod; ooc.boa.conc_model "thread_pool" ->
 //   threadPerConnectionPolicy 0, with ooc.boa.thread_pool ->

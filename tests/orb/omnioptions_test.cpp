@@ -87,3 +87,18 @@ TEST(TranslateOBProperties, PoolsTimeoutsThreadsAndLeftovers) {
   EXPECT_EQ(Option(perRequest, "maxGIOPConnectionPerServer"), "");
   EXPECT_EQ(perRequest.problems, std::vector<std::string>{"ooc.orb.connectionPool=many"});
 }
+
+TEST(TranslateOBProperties, ClientPolicies) {
+  const OmniOrbTranslation t = TranslateOBProperties(
+      {{"ooc.orb.connectionPool", "many"}, {"ooc.policy.connection_pool", "5"}, {"ooc.policy.timeout", "30000"}},
+      false);
+  EXPECT_EQ(Option(t, "maxGIOPConnectionPerServer"), "5");
+  EXPECT_EQ(Option(t, "clientCallTimeOutPeriod"), "30000");
+  EXPECT_EQ(Option(t, "clientConnectTimeOutPeriod"), "30000");
+
+  const OmniOrbTranslation unbounded =
+      TranslateOBProperties({{"ooc.orb.connectionPool", "7"}, {"ooc.policy.timeout", "0"}}, false);
+  EXPECT_EQ(Option(unbounded, "maxGIOPConnectionPerServer"), "7");
+  EXPECT_EQ(Option(unbounded, "clientCallTimeOutPeriod"), "");
+  EXPECT_EQ(Option(unbounded, "clientConnectTimeOutPeriod"), "");
+}

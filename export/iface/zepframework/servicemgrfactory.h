@@ -3,6 +3,22 @@
 
 // ServiceMgrFactory: the holder of the process's one service manager.
 //
+// init counts one user; the first effective call creates the manager, starts
+// its ORB and BOA and gives it the socket directory as its bootstrap
+// directory and the central-server directory as its default one. A failed
+// start leaves no manager and the count at zero (getServiceMgr then answers
+// an empty pointer). release counts one user off and drops the manager with
+// the last one; a release with no user left is reported and counts nothing.
+// reset forgets the manager without releasing it or touching the count.
+// ServiceMgrFactoryInit pairs init and release over a scope:
+//
+//   ServiceMgrFactoryInit serviceManager;
+//   CSmartRefCountPtr<IServiceMgr> manager = ServiceMgrFactory::getServiceMgr();
+//
+// The count only rises while it is above zero, so an init racing the last
+// release either counts on the manager before it is dropped or waits for the
+// factory lock and starts a new one.
+//
 // getServiceMgr returns a new reference to the manager, or an empty pointer
 // (and an assertion report) while there is none. It takes the factory lock,
 // the lock under which the manager is stored and dropped, so a reference it
@@ -22,18 +38,37 @@
 
 namespace Zeplibhelper400 {
 
+class ServiceMgr;
+
 class ServiceMgrFactory {
  public:
   ServiceMgrFactory() = delete;
 
+  static void init();
+  static void release();
+  static void reset();
   static Dunlib400::CSmartRefCountPtr<IServiceMgr> getServiceMgr();
 
  private:
   friend class ServiceMgrFactoryTesting;
 
+  // Adds one user while there is one already.
+  static bool countUpWhileInUse();
+  // The manager, started and given its directories; null when that failed.
+  static IServiceMgr* startManager();
+
   static IServiceMgr* s_svcMgr;               // holds one reference, or null
   static std::atomic<int32_t> s_initCount;    // init calls not yet matched by release
   static Dunlib400::CS_Wrapper s_factoryLock;  // guards s_svcMgr
+  static ServiceMgr* (*s_makeManager)();       // a new manager, not started
+};
+
+class ServiceMgrFactoryInit {
+ public:
+  ServiceMgrFactoryInit() { ServiceMgrFactory::init(); }
+  ~ServiceMgrFactoryInit() { ServiceMgrFactory::release(); }
+  ServiceMgrFactoryInit(const ServiceMgrFactoryInit&) = delete;
+  ServiceMgrFactoryInit& operator=(const ServiceMgrFactoryInit&) { return *this; }
 };
 
 }  // namespace Zeplibhelper400

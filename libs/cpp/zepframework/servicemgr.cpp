@@ -2,6 +2,7 @@
 
 #include "lockwrappers.h"
 #include "managedsessions.h"
+#include "managerorbstartup.h"
 
 namespace Zeplibhelper400 {
 
@@ -15,6 +16,11 @@ ServiceMgr::ServiceMgr()
     : m_lock(new MRWLock), m_controller(new ServerController(this)), m_sessions(new ManagedSessions(this)) {}
 
 ServiceMgr::~ServiceMgr() = default;
+
+bool ServiceMgr::init() {
+  Dunlib400::JTCAdoptCurrentThread adopted;
+  return StartManagerOrb(m_orb, m_boa);
+}
 
 void ServiceMgr::lock() {
   Dunlib400::JTCAdoptCurrentThread adopted;

@@ -59,6 +59,11 @@ class ServiceMgr : public IServiceMgr {
 
   ServiceMgr();
 
+  // Starts or takes the process's ORB and BOA (managerorbstartup.h) with the
+  // calling thread adopted; false when that fails. The factory calls it once,
+  // under its lock; the parts of the manager exist from its construction.
+  bool init();
+
   void lock();
   void lockModify();
   void releaseLock();

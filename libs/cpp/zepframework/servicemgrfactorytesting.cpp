@@ -13,4 +13,11 @@ void ServiceMgrFactoryTesting::install(const Dunlib400::CSmartRefCountPtr<IServi
 
 void ServiceMgrFactoryTesting::clear() { install({}); }
 
+void ServiceMgrFactoryTesting::setMaker(ServiceMgr* (*maker)()) {
+  Dunlib400::CS_Lock factory(ServiceMgrFactory::s_factoryLock);
+  ServiceMgrFactory::s_makeManager = maker;
+}
+
+int32_t ServiceMgrFactoryTesting::initCount() { return ServiceMgrFactory::s_initCount.load(); }
+
 }  // namespace Zeplibhelper400

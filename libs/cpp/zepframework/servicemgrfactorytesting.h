@@ -4,7 +4,11 @@
 // For tests only: store a service manager of the tests' own in
 // ServiceMgrFactory, so that the framework's classes reach it through
 // getServiceMgr, and clear it again. Both take the factory lock; the use
-// count is left alone. tests/support/testservicemgr.h wraps them.
+// count is left alone. tests/support/testservicemgr.h wraps them. setMaker
+// chooses the manager ServiceMgrFactory::init makes; the use count is read
+// through initCount.
+
+#include <cstdint>
 
 #include <dunlib/refcount.h>
 #include <zepframework/servicemgrfactory.h>
@@ -17,6 +21,9 @@ class ServiceMgrFactoryTesting {
   static void install(const Dunlib400::CSmartRefCountPtr<IServiceMgr>& manager);
   // Releases and forgets the stored manager.
   static void clear();
+  // Called by init under the factory lock; the manager it answers is started there.
+  static void setMaker(ServiceMgr* (*maker)());
+  static int32_t initCount();
 };
 
 }  // namespace Zeplibhelper400
