@@ -1,0 +1,270 @@
+// The failover loop through the generated proxies of both modules, over a
+// managed service whose stubs and re-validations follow a script.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include <dunlib/logcapture.h>
+#include <zep_i_proxy.h>
+#include <zep_s_proxy.h>
+#include <zeplibhelper/zepframeworkexception.h>
+
+#include "../../libs/cpp/zepframework/managedsession.h"
+#include "../zepframework/managedtest.h"
+#include "scriptedstubs.h"
+
+namespace {
+
+using namespace proxytest;
+using Dunlib400::SWCharString;
+using Zeplibhelper400::BatchProxy;
+using Zeplibhelper400::InfoStoreEx4Proxy;
+using Zeplibhelper400::IManagedService;
+using Zeplibhelper400::ManagedService;
+using Zeplibhelper400::ManagedSession;
+using Zeplibhelper400::ZEPFrameworkException;
+
+enum class Start { Ok, Invalid, Failed, Suspended, Dead };
+enum class Call { QueryEx3, FreeEx3, StoreFree, BatchFree };
+
+constexpr const char* kAny = "*";  // any non-empty parameter
+
+const char* OperationOf(Call call) {
+  switch (call) {
+    case Call::QueryEx3:
+      return "queryEx3";
+    case Call::FreeEx3:
+      return "freeEx3";
+    default:
+      return "free";
+  }
+}
+
+class FailoverCallWrapperTest : public ::testing::Test {
+ protected:
+  FailoverCallWrapperTest()
+      : manager(Dunlib400::MakeRefCounted<managedtest::ScriptedManager>(ZepTest::TestOrb())),
+        session(new ManagedSession(manager.get(), &manager->sessions(), u"cms1", u"yorv:iiop://cms1", u"cms1@t")) {}
+  ~FailoverCallWrapperTest() override {
+    service.reset();
+    session->expire();
+    for (CORBA::Object_ptr stub : stubs) CORBA::release(stub);
+  }
+
+  // The service over stubs of the kind the call needs (batches for wrongStub).
+  void MakeService(Call call, Start start, bool stateful, bool wrongStub = false) {
+    const bool batch = (call == Call::BatchFree) != wrongStub;
+    auto make = [this, batch](int server) -> CORBA::Object_ptr {
+      CORBA::Object_ptr stub;
+      if (batch)
+        stub = new ScriptedBatch(script, server);
+      else
+        stub = new ScriptedStore(script, server);
+      return stubs.emplace_back(stub);
+    };
+    service = ManagedService::Ptr(new ManagedService(manager.get(), session.get(), IManagedService::NO_ID,
+                                                     u"InfoStore", managedtest::Spec(u"srv1", u"pjs", u"cms1", true),
+                                                     new ScriptedStubHelper(script, make, stateful)));
+    session->putService(service);
+    script.move = [this] { service->reValidate(); };
+    if (start == Start::Invalid) return;
+    service->reValidate();
+    const ZEPFrameworkException reason(ZEPFrameworkException::CORBA_SYSTEM_EXCEPTION, u"scripted", 61301);
+    session->lockModify();
+    if (start == Start::Failed) service->markFailedState();
+    if (start == Start::Suspended) service->suspend(reason);
+    if (start == Start::Dead) service->kill(reason);
+    session->releaseLock();
+  }
+
+  // Runs call through its proxy; the failure, if any.
+  std::optional<ZEPFrameworkException> Run(Call call) {
+    try {
+      if (call == Call::BatchFree) {
+        BatchProxy proxy(service);
+        proxy.free();
+        return std::nullopt;
+      }
+      InfoStoreEx4Proxy proxy(service);
+      if (call == Call::FreeEx3) proxy.freeEx3(1);
+      if (call == Call::StoreFree) proxy.free();
+      if (call == Call::QueryEx3) {
+        ZEP::ZEPi::InfoWireObjects3_var objects;
+        ZEP::ZEPi::InfoObjectWireIteratorEx3_var iterator;
+        EXPECT_EQ(proxy.queryEx3(3, 0, L"q", objects.out(), iterator.out()), 3);
+        EXPECT_EQ(objects->length(), 3u);
+      }
+      return std::nullopt;
+    } catch (const ZEPFrameworkException& e) {
+      return e;
+    } catch (const CORBA::Exception& e) {
+      ADD_FAILURE() << "passed through: " << e._name();
+      return std::nullopt;
+    }
+  }
+
+  std::vector<CORBA::Object_ptr> stubs;  // the test's reference of each
+  StubScript script;
+  Dunlib400::CSmartRefCountPtr<managedtest::ScriptedManager> manager;
+  ManagedSession::Ptr session;
+  ManagedService::Ptr service;
+};
+
+struct LoopCase {
+  const char* name;
+  Start start;
+  std::vector<Outcome> outcomes;
+  std::vector<bool> services;  // answers to the re-validations' getService
+  std::set<int> movedDuring;
+  bool stateful;
+  bool wrongStub;
+  const char* servers;  // the server of each stub call
+  int revalidations;    // getService calls after the start
+  uint32_t ticketRise;
+  int code;  // -1 for success
+  uint32_t resource;
+  std::vector<const char*> params;  // the service name is "InfoStore"
+};
+
+const Outcome T = Outcome::Transient;
+
+const LoopCase kLoopCases[] = {
+    {"healthy", Start::Ok, {}, {}, {}, false, false, "0", 0, 0, -1, 0, {}},
+    {"one recoverable failure", Start::Ok, {T}, {}, {}, false, false, "0 1", 1, 1, -1, 0, {}},
+    {"recoverable abuse", Start::Ok, {Outcome::RecoverableAbuse}, {}, {}, false, false, "0 1", 1, 1, -1, 0, {}},
+    {"three failures then an answer", Start::Ok, {T, T, T}, {}, {}, false, false, "0 1 2 3", 3, 3, -1, 0, {}},
+    {"four failures", Start::Ok, {T, T, T, T}, {}, {}, false, false, "0 1 2 3", 4, 4, 15, 61310, {"InfoStore"}},
+    {"irrecoverable system exception", Start::Ok, {Outcome::NoPermission}, {}, {}, false, false, "0", 0, 0, 17,
+     61312, {kAny, "InfoStore"}},
+    {"irrecoverable abuse", Start::Ok, {Outcome::FatalAbuse}, {}, {}, false, false, "0", 0, 0, 17, 61312,
+     {kAny, "InfoStore"}},
+    {"dead at the start", Start::Dead, {}, {}, {}, false, false, "", 0, 0, 16, 61311, {"", "InfoStore"}},
+    {"suspended at the start", Start::Suspended, {}, {}, {}, false, false, "1", 1, 1, -1, 0, {}},
+    {"failed at the start", Start::Failed, {}, {}, {}, false, false, "1", 1, 1, -1, 0, {}},
+    {"invalid at the start", Start::Invalid, {}, {}, {}, false, false, "0", 1, 1, -1, 0, {}},
+    {"re-validation fails", Start::Ok, {T}, {false, false, false}, {}, false, false, "0", 3, 0, 16, 61311,
+     {kAny, "InfoStore"}},
+    {"stateful service", Start::Ok, {T}, {}, {}, true, false, "0", 0, 0, 16, 61311, {kAny, "InfoStore"}},
+    {"moved on during the first call", Start::Ok, {T}, {}, {0}, false, false, "0", 1, 1, 15, 61310, {"InfoStore"}},
+    {"moved on during a later call", Start::Ok, {T, T}, {}, {1}, false, false, "0 1 2", 2, 2, -1, 0, {}},
+    {"moved on during every later call", Start::Ok, {T, T, T, T, T, T}, {}, {1, 2, 3, 4, 5}, false, false,
+     "0 1 2 3 4", 5, 5, 15, 61310, {"InfoStore"}},
+    {"stub of another interface", Start::Ok, {}, {}, {}, false, true, "", 0, 0, 12, 61302, {"InfoStore", "srv1"}},
+};
+
+std::string ExpectedCalls(const char* servers, Call call) {
+  std::istringstream in(servers);
+  std::string server, joined;
+  while (in >> server) joined += (joined.empty() ? "" : " ") + server + ":" + OperationOf(call);
+  return joined;
+}
+
+TEST_F(FailoverCallWrapperTest, ScriptedLoopCases) {
+  for (const Call call : {Call::QueryEx3, Call::FreeEx3, Call::StoreFree, Call::BatchFree}) {
+    for (const LoopCase& c : kLoopCases) {
+      SCOPED_TRACE(std::string(c.name) + " / " + OperationOf(call) + (call == Call::BatchFree ? " (batch)" : ""));
+      if (c.wrongStub && call == Call::BatchFree) continue;
+      script.outcomes.assign(c.outcomes.begin(), c.outcomes.end());
+      script.servicesAsked = 0;
+      script.movedDuring = c.movedDuring;
+      script.calls.clear();
+      MakeService(call, c.start, c.stateful, c.wrongStub);
+      script.services.assign(c.services.begin(), c.services.end());
+      const int askedAtStart = script.servicesAsked;
+      script.calls.clear();
+      const uint32_t ticket = service->getFailoverTicket();
+
+      const std::optional<ZEPFrameworkException> failure = Run(call);
+
+      EXPECT_EQ(script.take(), ExpectedCalls(c.servers, call));
+      EXPECT_EQ(script.servicesAsked - askedAtStart, c.revalidations);
+      EXPECT_EQ(service->getFailoverTicket() - ticket, c.ticketRise);
+      if (c.code < 0) {
+        EXPECT_FALSE(failure) << ZepTest::Narrow(failure->details());
+        continue;
+      }
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->errCode(), c.code) << ZepTest::Narrow(failure->details());
+      EXPECT_EQ(failure->getResId(), c.resource);
+      const auto& params = failure->getSubstParam();
+      ASSERT_EQ(params.size(), c.params.size());
+      for (size_t i = 0; i < params.size(); ++i) {
+        if (std::string(c.params[i]) == kAny)
+          EXPECT_FALSE(params[i].empty()) << i;
+        else
+          EXPECT_EQ(ZepTest::Narrow(params[i]), c.params[i]) << i;
+      }
+      service.reset();
+    }
+  }
+}
+
+TEST_F(FailoverCallWrapperTest, TracesNameTheModuleAndDeadCallsReuseTheLastError) {
+  MakeService(Call::BatchFree, Start::Ok, true);
+  script.outcomes = {T};
+  Dunlib400::SLogCapture capture;
+  BatchProxy proxy(service);
+  std::optional<ZEPFrameworkException> first;
+  try {
+    proxy.free();
+  } catch (const ZEPFrameworkException& e) {
+    first = e;
+  }
+  ASSERT_TRUE(first);
+  bool traced = false;
+  for (const auto& trace : capture.Traces())
+    if (trace.file == "zep_s_proxy" && ZepTest::Narrow(trace.text).rfind("recoverable system exception:", 0) == 0)
+      traced = true;
+  EXPECT_TRUE(traced);
+  // The stateful service died in its failover; the next call makes no stub
+  // call and ends with the "marked as dead" failure and the failover's text.
+  try {
+    proxy.free();
+    FAIL() << "no failure";
+  } catch (const ZEPFrameworkException& e) {
+    EXPECT_EQ(e.errCode(), ZEPFrameworkException::RECONNECT_FAILED);
+    ASSERT_EQ(e.getSubstParam().size(), 2u);
+    EXPECT_EQ(e.getSubstParam()[0], first->getSubstParam()[0]);
+    EXPECT_EQ(ZepTest::Narrow(e.details()), "Failed to do the reconnection as service as marked as dead");
+  }
+  EXPECT_EQ(script.take(), "0:free");
+}
+
+TEST_F(FailoverCallWrapperTest, OutHoldersTakeOnlyTheAnsweringAttempt) {
+  MakeService(Call::QueryEx3, Start::Ok, false);
+  InfoStoreEx4Proxy proxy(service);
+  EXPECT_TRUE(CORBA::is_nil(&proxy));
+  script.outcomes = {T};
+  ZEP::ZEPi::InfoWireObjects3_var objects = new ZEP::ZEPi::InfoWireObjects3(9);
+  ZEP::ZEPi::InfoObjectWireIteratorEx3_var iterator;
+  EXPECT_EQ(proxy.queryEx3(2, 0, L"q", objects.out(), iterator.out()), 2);
+  EXPECT_EQ(objects->length(), 2u);
+  EXPECT_EQ(script.take(), "0:queryEx3 1:queryEx3");
+
+  script.outcomes = {Outcome::NoPermission};
+  EXPECT_THROW(proxy.queryEx3(2, 0, L"q", objects.out(), iterator.out()), ZEPFrameworkException);
+  EXPECT_EQ(objects.operator->(), nullptr);
+}
+
+TEST_F(FailoverCallWrapperTest, AnExpiredSessionIsTracedAndPassedOn) {
+  MakeService(Call::StoreFree, Start::Ok, false);
+  InfoStoreEx4Proxy proxy(service);
+  session->expire();
+  Dunlib400::SLogCapture capture;
+  try {
+    proxy.free();
+    FAIL() << "no failure";
+  } catch (const ZEPFrameworkException& e) {
+    EXPECT_EQ(e.errCode(), ZEPFrameworkException::SESSION_EXPIRED);
+  }
+  bool traced = false;
+  for (const auto& trace : capture.Traces())
+    traced |= trace.file == "zep_i_proxy" && ZepTest::Narrow(trace.text).rfind("session invalide: ", 0) == 0;
+  EXPECT_TRUE(traced);
+  EXPECT_EQ(script.take(), "");
+}
+
+}  // namespace
