@@ -108,7 +108,7 @@ def _write_class(header, source, idl_file, cls, interface, module):
     header.append("""
 class %(cls)s : public %(stub)s {
  public:
-  // service's stub helper must narrow to %(stub)s.
+  // The stub helper of service must narrow to %(stub)s.
   explicit %(cls)s(const ManagedService::Ptr& service);
   ~%(cls)s() override;
   %(cls)s(const %(cls)s&) = delete;
