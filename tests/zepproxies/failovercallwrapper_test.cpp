@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include <dunlib/logcapture.h>
 #include <zep_i_proxy.h>
@@ -265,6 +267,32 @@ TEST_F(FailoverCallWrapperTest, AnExpiredSessionIsTracedAndPassedOn) {
     traced |= trace.file == "zep_i_proxy" && ZepTest::Narrow(trace.text).rfind("session invalide: ", 0) == 0;
   EXPECT_TRUE(traced);
   EXPECT_EQ(script.take(), "");
+}
+
+TEST_F(FailoverCallWrapperTest, ThreadsShareAProxyWhileTheServiceFailsOver) {
+  MakeService(Call::StoreFree, Start::Ok, false);
+  script.outcomes = {T, T, T, T, T, T};
+  InfoStoreEx4Proxy shared(service);
+  std::atomic<int> answered{0}, retryByHand{0}, other{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      InfoStoreEx4Proxy own(service);
+      for (int i = 0; i < 25; ++i) {
+        try {
+          (t % 2 == 0 ? shared : own).freeEx3(i);
+          ++answered;
+        } catch (const ZEPFrameworkException& e) {
+          ++(e.errCode() == ZEPFrameworkException::MANUAL_RETRY ? retryByHand : other);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  // A call whose failure another thread already repaired ends with code 15.
+  EXPECT_EQ(other.load(), 0);
+  EXPECT_EQ(answered + retryByHand, 100);
+  EXPECT_LE(service->getFailoverTicket(), 1u + 6u);
 }
 
 }  // namespace
