@@ -1,6 +1,7 @@
 #include "cmsinfostore.h"
 
 #include <dunlib/szepstring.h>
+#include <zeplibhelper/wireob.h>
 
 #include "cmsiterator.h"
 #include "lineoutput.h"
@@ -10,8 +11,9 @@
 
 namespace StandInCms {
 
-CmsInfoStore::CmsInfoStore(TableFile& table, ServerRecord self, StoreModes modes, CORBA::BOA_ptr boa)
-    : table_(table), self_(std::move(self)), modes_(modes), boa_(CORBA::BOA::_duplicate(boa)) {}
+CmsInfoStore::CmsInfoStore(TableFile& table, CmsPusher& pusher, ServerRecord self, StoreModes modes,
+                           CORBA::BOA_ptr boa)
+    : table_(table), pusher_(pusher), self_(std::move(self)), modes_(modes), boa_(CORBA::BOA::_duplicate(boa)) {}
 
 void CmsInfoStore::DisposeIterators() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -61,15 +63,27 @@ CORBA::Long CmsInfoStore::query(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoW
   RefuseOperation(u"query");
 }
 
-CORBA::Long CmsInfoStore::register_query(CORBA::Long, const CORBA::WChar*, CORBA::Long,
-                                         ZEP_ZEPi_InfoCollectionListener_ptr) {
-  RefuseOperation(u"register_query");
+CORBA::Long CmsInfoStore::register_query(CORBA::Long, const CORBA::WChar* queryText, CORBA::Long,
+                                         ZEP_ZEPi_InfoCollectionListener_ptr listener) {
+  const Dunlib400::SWCharString text = Dunlib400::SZEPString::FromWire(queryText);
+  ZepDemo::WriteLine("register_query " + ZepDemo::Printable(text.view()));
+  CORBA::Long queryId = 0;
+  if (CORBA::is_nil(listener) || !pusher_.Register(std::u16string(text.view()), listener, queryId))
+    RefuseQuery(text.c_str());
+  return queryId;
 }
 
 void CmsInfoStore::unregister_query(CORBA::Long) { RefuseOperation(u"unregister_query"); }
 
-CORBA::Long CmsInfoStore::commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects&, ZEP_ZEPi_InfoWireObjects_out) {
-  RefuseOperation(u"commit");
+CORBA::Long CmsInfoStore::commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& objects,
+                                 ZEP_ZEPi_InfoWireObjects_out committed) {
+  for (CORBA::ULong i = 0; i < objects.length(); ++i) {
+    Zeplibhelper400::CWireObject response(objects[i].propBag, Zeplibhelper400::TypeHolder::URL_VERSION_2);
+    Zeplibhelper400::CWireObject text(response, Zeplibhelper400::TypeHolder::URL_VERSION_3);
+    ZepDemo::WriteLine("commit " + ZepDemo::Printable(text.MakeURLW().view()));
+  }
+  committed = new ZEP_ZEPi_InfoWireObjects(objects);
+  return static_cast<CORBA::Long>(objects.length());
 }
 
 CORBA::Long CmsInfoStore::prepare_commit(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDs_out) {

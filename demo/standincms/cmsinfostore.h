@@ -5,7 +5,10 @@
 // forms of cmsquery.h from the table, at most `pageSize` rows in the first
 // sequence (0: all) and the rest through an iterator. Every other text is
 // refused with a zep_abuse naming it. free and the iterator's free are
-// written as lines; the other operations raise zep_abuse.
+// written as lines. register_query takes the name of a configurable server
+// of the table's models and hands the listener to the pusher (cmspusher.h);
+// commit takes the server's responses and writes each as a line
+// "commit <bag text, version 3>". The other operations raise zep_abuse.
 //
 // Test modes: the iterator never ends (it repeats the query's rows, a page
 // at a time, always with more data), or queryEx3 raises a system exception.
@@ -16,6 +19,7 @@
 #include <omniORB4/CORBA.h>
 #include <zepinames.h>
 
+#include "cmspusher.h"
 #include "cmstable.h"
 
 namespace StandInCms {
@@ -30,7 +34,7 @@ class CmsIterator;
 
 class CmsInfoStore : public ZEP_ZEPi_InfoStoreEx3_skel {
  public:
-  CmsInfoStore(TableFile& table, ServerRecord self, StoreModes modes, CORBA::BOA_ptr boa);
+  CmsInfoStore(TableFile& table, CmsPusher& pusher, ServerRecord self, StoreModes modes, CORBA::BOA_ptr boa);
   // Disposes the iterators handed out; call it before the BOA stops.
   void DisposeIterators();
 
@@ -57,6 +61,7 @@ class CmsInfoStore : public ZEP_ZEPi_InfoStoreEx3_skel {
 
  private:
   TableFile& table_;
+  CmsPusher& pusher_;
   const ServerRecord self_;
   const StoreModes modes_;
   CORBA::BOA_var boa_;

@@ -64,6 +64,8 @@ Table FromJson(const json& document) {
     service.cuid = TextMember(s, "cuid");
     table.services.push_back(std::move(service));
   }
+  for (const json& m : ListMember(document, "models"))
+    table.models.push_back({TextMember(m, "server"), m.at("rows").get<int32_t>()});
   return table;
 }
 

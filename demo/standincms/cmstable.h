@@ -9,8 +9,12 @@
 //     "servers":  [{"id": 101, "name": "srv1.pjs", "server": "srv1", "kind": "pjs",
 //                   "ior": "IOR:...", "alive": true, "disabled": false}],
 //     "groups":   [{"id": 7, "name": "west", "members": ["srv1.pjs"], "subgroups": [8]}],
-//     "services": [{"id": 501, "name": "InfoStore", "cuid": "AaBbCc"}]
+//     "services": [{"id": 501, "name": "InfoStore", "cuid": "AaBbCc"}],
+//     "models":   [{"server": "zep.Rows", "rows": 20}]
 //   }
+//
+// A model is what the CMS pushes to the configurable server of that name
+// (cmsmodel.h): "rows" is the desired "Rows" parameter of its container.
 //
 // Every member but "cluster" may be left out ("alive" is then true,
 // "disabled" false, lists empty). The file is limited to kMaxTableBytes.
@@ -47,11 +51,17 @@ struct ServiceRecord {
   std::u16string cuid;  // SI_CUID
 };
 
+struct ModelRecord {
+  std::u16string server;
+  int32_t rows = 0;
+};
+
 struct Table {
   std::u16string cluster;
   std::vector<ServerRecord> servers;
   std::vector<GroupRecord> groups;
   std::vector<ServiceRecord> services;
+  std::vector<ModelRecord> models;
 };
 
 class TableError : public std::runtime_error {

@@ -174,7 +174,8 @@ int Serve(const Options& options, TableFile& table, CORBA::ORB_ptr orb, CORBA::B
   ImplServ_YORVFactory_var factoryRef = factory->_this();
   CORBA::String_var ior = orb->object_to_string(factoryRef);
   self.ior = Wide(ior.in());
-  auto* store = new CmsInfoStore(table, self, options.modes, boa);
+  CmsPusher pusher(table);
+  auto* store = new CmsInfoStore(table, pusher, self, options.modes, boa);
   store->_obj_is_ready(boa);
   CORBA::Object_var storeRef = store->_this();
   factory->SetService(L"InfoStore", storeRef);
@@ -204,6 +205,7 @@ int Serve(const Options& options, TableFile& table, CORBA::ORB_ptr orb, CORBA::B
     }
     YORVPortListener::stopListener(listener);
   }
+  pusher.Stop();
   store->DisposeIterators();
   factory->_dispose();
   store->_dispose();

@@ -3,7 +3,11 @@
 // without a hosting server whose stop wakes the main thread, which then
 // stops the factory and the ORB outside any upcall.
 //
-//   yorvsimplefactory2_peer server|noserver
+//   yorvsimplefactory2_peer server|noserver [<CMS factory IOR>]
+//
+// Given a CMS, it registers a listener with the CMS's InfoStore for its own
+// name; each message pushed goes to triggerStateChangeNotifications and a
+// non-empty response back by commit.
 //
 // Standard output: "started <IOR>", "server stop", "stopped"; it ends once
 // its standard input is closed. It also stops when its standard input closes.
@@ -17,6 +21,9 @@
 #include <dunlib/logger.h>
 #include <testsupport/childprocess.h>
 #include <testsupport/environment.h>
+
+#include <implservnames.h>
+#include <zepinames.h>
 
 #include "support/rowsfactory.h"
 #include "support/testorb.h"
@@ -41,6 +48,41 @@ class PeerServer : public Dunlib400::SIServer {
   }
 };
 
+class StateChangeListener : public ZEP_ZEPi_InfoCollectionListener_skel {
+ public:
+  StateChangeListener(ZepTest::RowsFactory& factory, ZEP_ZEPi_InfoStore_ptr store)
+      : factory_(factory), store_(ZEP_ZEPi_InfoStore::_duplicate(store)) {}
+
+  void push(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& objects) override {
+    using Zeplibhelper400::CWireObject;
+    for (CORBA::ULong i = 0; i < objects.length(); ++i) {
+      CWireObject message(objects[i].propBag, Zeplibhelper400::TypeHolder::URL_VERSION_2);
+      Zeplibhelper400::WireObjectPtr response = factory_.triggerStateChangeNotifications(&message);
+      if (!response || response->GetCount() == 0) continue;
+      ZEP_ZEPi_InfoWireObjects answer;
+      answer.length(1);
+      answer[0] = objects[i];
+      response->Get(answer[0].propBag, CWireObject::ePropNone, false);
+      ZEP_ZEPi_InfoWireObjects_var committed;
+      store_->commit(0, answer, committed.out());
+    }
+  }
+  void free() override {}
+
+ private:
+  ZepTest::RowsFactory& factory_;
+  ZEP_ZEPi_InfoStore_var store_;
+};
+
+// The CMS's InfoStore, from its factory.
+ZEP_ZEPi_InfoStore_ptr CmsStore(CORBA::ORB_ptr orb, const char* factoryIor) {
+  CORBA::Object_var object = orb->string_to_object(factoryIor);
+  ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
+  CORBA::Object_var store = factory->newService(L"InfoStore",
+                                                L"");
+  return ZEP_ZEPi_InfoStore::_narrow(store);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +101,14 @@ int main(int argc, char** argv) {
   factory->_obj_is_ready(boa);
   CORBA::Object_var self = factory->_this();
   CORBA::String_var ior = orb->object_to_string(self);
+  StateChangeListener* listener = nullptr;
+  if (argc > 2) {
+    ZEP_ZEPi_InfoStore_var store = CmsStore(orb, argv[2]);
+    listener = new StateChangeListener(*factory, store);
+    listener->_obj_is_ready(boa);
+    ZEP_ZEPi_InfoCollectionListener_var listenerRef = listener->_this();
+    store->register_query(0, L"zep.Rows", 0, listenerRef);
+  }
   std::cout << "started " << ior.in() << std::endl;
   std::thread watcher([] {
     ZepTest::WaitForStdinClosed(std::chrono::seconds(60));
@@ -69,6 +119,7 @@ int main(int argc, char** argv) {
     g_wake.wait(held, [] { return g_stopRequested; });
   }
   factory->killServer(0);
+  if (listener) listener->_dispose();
   boa->destroy();
   orb->destroy();
   std::cout << "stopped" << std::endl;
