@@ -1,5 +1,6 @@
 #include "cmsinfostore.h"
 
+#include <dunlib/refcount.h>
 #include <dunlib/szepstring.h>
 #include <zeplibhelper/wireob.h>
 
@@ -78,9 +79,11 @@ void CmsInfoStore::unregister_query(CORBA::Long) { RefuseOperation(u"unregister_
 CORBA::Long CmsInfoStore::commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& objects,
                                  ZEP_ZEPi_InfoWireObjects_out committed) {
   for (CORBA::ULong i = 0; i < objects.length(); ++i) {
-    Zeplibhelper400::CWireObject response(objects[i].propBag, Zeplibhelper400::TypeHolder::URL_VERSION_2);
-    Zeplibhelper400::CWireObject text(response, Zeplibhelper400::TypeHolder::URL_VERSION_3);
-    ZepDemo::WriteLine("commit " + ZepDemo::Printable(text.MakeURLW().view()));
+    using Zeplibhelper400::CWireObject;
+    using Zeplibhelper400::TypeHolder;
+    Dunlib400::CSmartRefCountPtr<CWireObject> response(new CWireObject(objects[i].propBag, TypeHolder::URL_VERSION_2));
+    Dunlib400::CSmartRefCountPtr<CWireObject> text(new CWireObject(*response, TypeHolder::URL_VERSION_3));
+    ZepDemo::WriteLine("commit " + ZepDemo::Printable(text->MakeURLW().view()));
   }
   committed = new ZEP_ZEPi_InfoWireObjects(objects);
   return static_cast<CORBA::Long>(objects.length());

@@ -19,6 +19,9 @@ constexpr int32_t kServiceId = 101;
 constexpr int32_t kContainerId = 201;
 constexpr int32_t kNodeId = 9000;
 constexpr int32_t kInstallId = 9100;
+constexpr int32_t kServerType = 16;
+constexpr int32_t kServiceType = 17;
+constexpr int32_t kContainerType = 18;
 
 int32_t Id(const char16_t* name) {
   return CWireObject::LookupProperty(Dunlib400::SWCharStringCI(SWCharString(name)));
@@ -35,8 +38,9 @@ void AddList(CWireObject& bag, const char16_t* name, int32_t count, Fill fill) {
   }
 }
 
-void Describe(CWireObject& object, int32_t id, const char16_t* name, const char16_t* cuid) {
+void Describe(CWireObject& object, int32_t id, int32_t type, const char16_t* name, const char16_t* cuid) {
   object.SetPropLong(Id(u"SI_ID"), id, 0);
+  if (type) object.SetPropLong(Id(u"SI_OBTYPE"), type, 0);
   object.SetPropString(Id(u"SI_NAME"), SWCharString(name), 0);
   object.SetPropString(Id(u"SI_CUID"), SWCharString(cuid), 0);
 }
@@ -63,19 +67,19 @@ void ContainerEdge(CWireObject& edge, const ModelRecord& model, int32_t version)
 
 void AddModelParts(CWireObject& message) {
   AddList(message, u"SI_ENTERPRISENODE", 1, [](CWireObject& node) {
-    Describe(node, kNodeId, u"node", u"cuid-node");
+    Describe(node, kNodeId, 0, u"node", u"cuid-node");
     AddPlaceholder(node, u"%ROOT%", u"/node");
   });
   AddList(message, u"SI_INSTALL", 1, [](CWireObject& install) {
-    Describe(install, kInstallId, u"install", u"cuid-install");
+    Describe(install, kInstallId, 0, u"install", u"cuid-install");
     AddPlaceholder(install, u"%BIN%", u"/bin");
   });
   AddList(message, u"SI_SERVICECONTAINER", 1, [](CWireObject& container) {
-    Describe(container, kContainerId, u"container", u"cuid-container");
+    Describe(container, kContainerId, kContainerType, u"container", u"cuid-container");
     container.SetPropLong(Id(u"SI_PARENTID"), kNodeId, 0);
   });
   AddList(message, u"SI_SERVICES", 1, [](CWireObject& service) {
-    Describe(service, kServiceId, u"service", u"cuid-service");
+    Describe(service, kServiceId, kServiceType, u"service", u"cuid-service");
     service.SetPropLong(Id(u"SI_PARENTID"), kServerId, 0);
   });
 }
@@ -83,10 +87,11 @@ void AddModelParts(CWireObject& message) {
 }  // namespace
 
 ZEP_ZEPi_info_wire_ob StateChangeMessage(const ModelRecord& model, int32_t version, bool update) {
-  CWireObject message;
+  Bag bag(new CWireObject());
+  CWireObject& message = *bag;
   if (!update) AddModelParts(message);
   AddList(message, u"SI_SERVER", 1, [&](CWireObject& server) {
-    Describe(server, kServerId, model.server.c_str(), u"cuid-server");
+    Describe(server, kServerId, kServerType, model.server.c_str(), u"cuid-server");
     server.SetPropLong(Id(u"SI_OBJ_VERSION"), version, 0);
     if (update) {
       AddList(server, u"SI_ADM_UPD_SI_SERVICECONTAINER", 1,

@@ -56,8 +56,8 @@ class StateChangeListener : public ZEP_ZEPi_InfoCollectionListener_skel {
   void push(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& objects) override {
     using Zeplibhelper400::CWireObject;
     for (CORBA::ULong i = 0; i < objects.length(); ++i) {
-      CWireObject message(objects[i].propBag, Zeplibhelper400::TypeHolder::URL_VERSION_2);
-      Zeplibhelper400::WireObjectPtr response = factory_.triggerStateChangeNotifications(&message);
+      auto message = Zeplibhelper400::YORVSimpleFactory2::WireObjectPtr(new CWireObject(objects[i].propBag, Zeplibhelper400::TypeHolder::URL_VERSION_2));
+      Zeplibhelper400::YORVSimpleFactory2::WireObjectPtr response = factory_.triggerStateChangeNotifications(message.get());
       if (!response || response->GetCount() == 0) continue;
       ZEP_ZEPi_InfoWireObjects answer;
       answer.length(1);

@@ -47,17 +47,17 @@ TEST(YORVSimpleFactory2Push, StandInCmsPushesAndTakesResponses) {
   EXPECT_EQ(Long(response, ids::kConfigError), 0);
   EXPECT_NE(ActualOf(response).find("SI_VALUE=20"), std::string::npos) << Describe(response);
 
-  cms.WriteTable(Table(30));
+  cms.WriteTable(Table(300));
   response = NextResponse(cms);
   ASSERT_TRUE(response);
   EXPECT_EQ(Long(response, ids::kObjVersion), 2);
-  EXPECT_NE(ActualOf(response).find("SI_VALUE=30"), std::string::npos) << Describe(response);
+  EXPECT_NE(ActualOf(response).find("SI_VALUE=300"), std::string::npos) << Describe(response);
 
   cms.WriteTable(Table(5000));
   response = NextResponse(cms);
   ASSERT_TRUE(response);
   const std::string refused = ActualOf(response);
-  EXPECT_NE(refused.find("SI_VALUE=30"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("SI_VALUE=300"), std::string::npos) << refused;
   EXPECT_NE(refused.find("SI_BAD_VALUE=5000"), std::string::npos) << refused;
   EXPECT_NE(refused.find("SI_ERROR_ID=7"), std::string::npos) << refused;
 
