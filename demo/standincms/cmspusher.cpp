@@ -28,6 +28,7 @@ bool CmsPusher::Register(const std::u16string& server, ZEP_ZEPi_InfoCollectionLi
   std::string tableError;
   if (!FindModel(table_.Current(tableError), server)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
+  if (stopping_) return false;
   queryId = nextQueryId_++;
   Registration registration{queryId, ZEP_ZEPi_InfoCollectionListener::_duplicate(listener), {server, 0}};
   registrations_.push_back(std::move(registration));
@@ -42,6 +43,7 @@ void CmsPusher::Stop() {
     wake_.notify_all();
   }
   if (thread_.joinable()) thread_.join();
+  std::lock_guard<std::mutex> lock(mutex_);
   registrations_.clear();
 }
 
