@@ -2,7 +2,12 @@
 #define ZEPDEMO_PRINTINGPINGER_H
 
 // The "Pinger" of the demo's servers: writes each ping it receives as a line
-// (lineoutput.h), "ping <id>,<id>" or "ping <client id>".
+// (lineoutput.h), "ping <id>,<id>" or "ping <client id>". Each session id is
+// written as the labeller gives it (by default as it came).
+
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include <pingernames.h>
 
@@ -10,8 +15,16 @@ namespace ZepDemo {
 
 class PrintingPinger : public _sk_PingerEx {
  public:
+  using Labeller = std::function<std::string(std::u16string_view sessionId)>;
+
+  PrintingPinger();
+  explicit PrintingPinger(Labeller labeller);
+
   void Ping(CORBA::Long clientId) override;
   void PingEx(const SeqSessionIds& sessionIds) override;
+
+ private:
+  const Labeller labeller_;
 };
 
 }  // namespace ZepDemo

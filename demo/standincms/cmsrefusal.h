@@ -9,6 +9,10 @@ namespace StandInCms {
 [[noreturn]] void RefuseQuery(const char16_t* queryText);
 // The operation is not offered by the stand-in (message 90102).
 [[noreturn]] void RefuseOperation(const char16_t* operation);
+// The user name or password is not the stand-in's user's (message 90103).
+[[noreturn]] void RefuseLogon();
+// The failover token was not signed with the cluster's key (message 90104).
+[[noreturn]] void RefuseToken();
 
 }  // namespace StandInCms
 

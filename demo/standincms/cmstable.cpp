@@ -66,6 +66,11 @@ Table FromJson(const json& document) {
   }
   for (const json& m : ListMember(document, "models"))
     table.models.push_back({TextMember(m, "server"), m.at("rows").get<int32_t>()});
+  if (document.contains("logon")) {
+    const json& logon = document.at("logon");
+    table.logon = LogonScript{Member<uint32_t>(logon, "status", 0), Member<uint16_t>(logon, "error", 0),
+                              TextMember(logon, "details")};
+  }
   return table;
 }
 

@@ -10,11 +10,17 @@
 //                   "ior": "IOR:...", "alive": true, "disabled": false}],
 //     "groups":   [{"id": 7, "name": "west", "members": ["srv1.pjs"], "subgroups": [8]}],
 //     "services": [{"id": 501, "name": "InfoStore", "cuid": "AaBbCc"}],
-//     "models":   [{"server": "zep.Rows", "rows": 20}]
+//     "models":   [{"server": "zep.Rows", "rows": 20}],
+//     "logon":    {"status": 3}
 //   }
 //
 // A model is what the CMS pushes to the configurable server of that name
 // (cmsmodel.h): "rows" is the desired "Rows" parameter of its container.
+//
+// "logon" scripts the answer of every logon while it is in the table: a
+// status other than granted (with an empty reply), or a zep_abuse with
+// "error" as its code and "details" as its detail text:
+//   "logon": {"error": 10521, "details": "going down, try <127.0.0.1:6401>"}
 //
 // Every member but "cluster" may be left out ("alive" is then true,
 // "disabled" false, lists empty). The file is limited to kMaxTableBytes.
@@ -22,6 +28,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,12 +63,20 @@ struct ModelRecord {
   int32_t rows = 0;
 };
 
+// What every logon answers while the table holds it (nothing: the logon's own answer).
+struct LogonScript {
+  uint32_t status = 0;  // 0: not scripted
+  uint16_t error = 0;   // 0: no zep_abuse
+  std::u16string details;
+};
+
 struct Table {
   std::u16string cluster;
   std::vector<ServerRecord> servers;
   std::vector<GroupRecord> groups;
   std::vector<ServiceRecord> services;
   std::vector<ModelRecord> models;
+  std::optional<LogonScript> logon;
 };
 
 class TableError : public std::runtime_error {

@@ -8,14 +8,22 @@
 // a name server, it binds its factory there in the context {"cms", ""} as
 // {<CMS name>, "aps"} and {<cluster name>, "cluster"} while it runs.
 //
+// It also hosts a "Logon" (cmslogon.h) for the one user of its credentials
+// file, with failover tokens signed by the cluster's token key, and a
+// "ZEPAdministrator"; its factory refuses a user URI naming a session it
+// did not open (cmsfactory.h).
+//
 // Its first line of output is "cms <host>:<port> <factory IOR>"; then one
-// line per query text, free and ping (lineoutput.h). It runs until its
+// line per query text, free, ping and logon (lineoutput.h). It runs until its
 // standard input is closed or a client calls killServer.
 //
 //   standin_cms --table <file> [--host 127.0.0.1] [--port <n>] [--page-size <n>]
 //               [--endless-iterator] [--system-exception]
 //               [--long-factory-name <n>] [--padded-ior <n>] [--name-server <host:port>]
+//               [--credentials <file>] [--token-key <file>]
 //
+//   --credentials file     the user's name and password, one a line (cmssecrets.h)
+//   --token-key file       the cluster's key of failover tokens (cmssecrets.h)
 //   --page-size n          at most n rows in a query's first sequence, the rest
 //                          through an iterator, n a page
 //   --endless-iterator     the iterator never ends (test mode)
@@ -35,10 +43,17 @@
 #include <dunlib/csisocket.h>
 #include <zeplibhelper/yorvportlistener.h>
 
+#include "cmsadministrator.h"
+#include "cmsfactory.h"
 #include "cmsinfostore.h"
+#include "cmslogon.h"
+#include "cmsrandom.h"
+#include "cmssecrets.h"
+#include "cmssessions.h"
+#include "cmstable.h"
+#include "cmstokens.h"
 #include "lineoutput.h"
 #include "printingpinger.h"
-#include "cmstable.h"
 #include "demonameservice.h"
 #include "demostartup.h"
 #include "servicefactory.h"
@@ -55,6 +70,7 @@ constexpr const char16_t* kCmsKind = u"aps";
 constexpr const char16_t* kNameContext = u"cms";
 constexpr const char16_t* kClusterKind = u"cluster";
 constexpr uint32_t kMaxTestLength = 1 << 20;
+constexpr std::size_t kOwnTokenKeyBytes = 32;
 
 struct Options {
   std::string table;
@@ -64,6 +80,8 @@ struct Options {
   uint32_t factoryNameLength = 0;
   uint32_t paddedIorLength = 0;
   std::string nameServer;
+  std::string credentials;
+  std::string tokenKey;
 };
 
 std::optional<uint32_t> Number(const char* text, uint32_t limit) {
@@ -93,6 +111,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.table = value;
     } else if (option == "--name-server") {
       options.nameServer = value;
+    } else if (option == "--credentials") {
+      options.credentials = value;
+    } else if (option == "--token-key") {
+      options.tokenKey = value;
     } else if (option == "--host") {
       options.host = value;
     } else if (option == "--port" && (number = Number(value, 65535))) {
@@ -154,7 +176,20 @@ void WaitForEnd(ZepDemo::ServiceFactory& factory) {
   }
 }
 
-int Serve(const Options& options, TableFile& table, CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
+// What the logon needs; throws SecretError when a secret file cannot be read.
+struct LogonSecrets {
+  std::optional<Credentials> credentials;
+  std::string tokenKey;
+};
+
+LogonSecrets ReadSecrets(const Options& options) {
+  LogonSecrets secrets;
+  if (!options.credentials.empty()) secrets.credentials = ReadCredentials(options.credentials);
+  secrets.tokenKey = options.tokenKey.empty() ? RandomBytes(kOwnTokenKeyBytes) : ReadTokenKey(options.tokenKey);
+  return secrets;
+}
+
+int Serve(const Options& options, LogonSecrets secrets, TableFile& table, CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
   const std::u16string host = Wide(options.host);
   const uint16_t port = options.port ? options.port : ZepDemo::UnusedPort(host.c_str());
   if (port == 0) {
@@ -163,13 +198,25 @@ int Serve(const Options& options, TableFile& table, CORBA::ORB_ptr orb, CORBA::B
   }
   const std::string cmsName = options.host + ":" + std::to_string(port);
 
-  auto* pinger = new ZepDemo::PrintingPinger;
+  CmsSessions sessions;
+  std::string tableError;
+  const FailoverTokens tokens(std::move(secrets.tokenKey), table.Current(tableError).cluster);
+  auto* pinger = new ZepDemo::PrintingPinger(
+      [&sessions](std::u16string_view id) { return sessions.Label(id).value_or(ZepDemo::Printable(id)); });
   pinger->_obj_is_ready(boa);
   CORBA::Object_var pingerRef = pinger->_this();
+  auto* logon = new CmsLogon(table, sessions, tokens, std::move(secrets.credentials));
+  logon->_obj_is_ready(boa);
+  CORBA::Object_var logonRef = logon->_this();
+  auto* administrator = new CmsAdministrator({L"InfoStore", L"Logon", L"Pinger", L"ZEPAdministrator"});
+  administrator->_obj_is_ready(boa);
+  CORBA::Object_var administratorRef = administrator->_this();
   // The store needs the factory's IOR for the CMS's own record, the factory the store's reference.
   ServerRecord self{kOwnRecordId, Wide(cmsName), Wide(cmsName), kCmsKind, u"", true, false};
-  auto* factory = new ZepDemo::ServiceFactory(orb, L"ZEP stand-in CMS 4.0");
+  auto* factory = new CmsFactory(orb, sessions);
   factory->SetService(L"Pinger", pingerRef);
+  factory->SetService(L"Logon", logonRef);
+  factory->SetService(L"ZEPAdministrator", administratorRef);
   factory->_obj_is_ready(boa);
   ImplServ_YORVFactory_var factoryRef = factory->_this();
   CORBA::String_var ior = orb->object_to_string(factoryRef);
@@ -209,6 +256,8 @@ int Serve(const Options& options, TableFile& table, CORBA::ORB_ptr orb, CORBA::B
   store->DisposeIterators();
   factory->_dispose();
   store->_dispose();
+  administrator->_dispose();
+  logon->_dispose();
   pinger->_dispose();
   return result;
 }
@@ -220,14 +269,17 @@ int main(int argc, char** argv) {
   if (!options) {
     std::cerr << "usage: standin_cms --table <file> [--host <address>] [--port <n>] [--page-size <n>]\n"
                  "                   [--endless-iterator] [--system-exception]\n"
-                 "                   [--long-factory-name <n>] [--padded-ior <n>] [--name-server <host:port>]\n";
+                 "                   [--long-factory-name <n>] [--padded-ior <n>] [--name-server <host:port>]\n"
+                 "                   [--credentials <file>] [--token-key <file>]\n";
     return 2;
   }
   ZepDemo::UtilityScope utilities;
   std::optional<TableFile> table;
+  LogonSecrets secrets;
   try {
     table.emplace(options->table);
-  } catch (const TableError& e) {
+    secrets = ReadSecrets(*options);
+  } catch (const std::runtime_error& e) {
     std::cerr << "standin_cms: " << e.what() << std::endl;
     return 1;
   }
@@ -240,7 +292,7 @@ int main(int argc, char** argv) {
   }
   int result = 1;
   try {
-    result = Serve(*options, *table, orb.orb, orb.boa);
+    result = Serve(*options, std::move(secrets), *table, orb.orb, orb.boa);
   } catch (const CORBA::Exception& e) {
     std::cerr << "standin_cms: " << e._name() << std::endl;
   }
