@@ -138,7 +138,7 @@ class SampleServer : public Dunlib400::SIServer {
 // released before the caller stops the ORB.
 int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, SampleServer& server) {
   const SWCharString& factoryName = options.factoryName;
-  auto* infoStore = new ZepDemo::SampleInfoStore;
+  auto* infoStore = new ZepDemo::SampleInfoStore(std::u16string(factoryName.view()));
   infoStore->_obj_is_ready(boa);
   CORBA::Object_var infoStoreRef = infoStore->_this();
   auto* pinger = new ZepDemo::PrintingPinger;

@@ -23,6 +23,11 @@ wait_seconds=15
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zep-demo.XXXXXX")
 mkdir "$scratch/registry"
 export ZEP_REGISTRY_DIR=$scratch/registry
+# The client's service manager: the smallest call time-out (30 s), and no
+# listening address beyond loopback.
+cat >"$scratch/registry/machine.json" <<'KVR'
+{"Software/Velmarch/KVR": {"ConnectionTimeout": "30000", "IPv4Server": "false", "IPv6Server": "false"}}
+KVR
 export ZEP_EVENTLOG=$scratch/events.log
 export ZEP_RESOURCE_DIR=$demo_dir/resources
 
@@ -99,9 +104,17 @@ cat >"$scratch/cms-table.json" <<TABLE
   {"id": 201, "name": "demo.SampleServer", "server": "$first_discovery", "kind": "APSClassFactory", "ior": "$first_ior"},
   {"id": 202, "name": "demo.SampleServer2", "server": "$discovery", "kind": "APSClassFactory", "ior": "$ior"}]}
 TABLE
+# The demo's one user gets a password made for this run, and the cluster a
+# key for its failover tokens; only this user may read them, and nothing
+# prints them.
+(
+  umask 077
+  printf 'demo\n%s\n' "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" >"$scratch/credentials"
+  od -An -N32 -tx1 /dev/urandom | tr -d ' \n' >"$scratch/token.key"
+)
 mkfifo "$scratch/cms.in"
 exec 6< <(exec "$bin_dir/standin_cms" --table "$scratch/cms-table.json" --name-server "$ZEP_DEMO_NAMESERVER" \
-            <"$scratch/cms.in")
+            --credentials "$scratch/credentials" --token-key "$scratch/token.key" <"$scratch/cms.in")
 cms_pid=$!
 exec 7>"$scratch/cms.in"
 if ! read -r -t "$wait_seconds" -u 6 line || [[ $line != "cms "* ]]; then

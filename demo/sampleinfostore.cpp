@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include <dunlib/refcount.h>
 #include <dunlib/szepstring.h>
+#include <zeplibhelper/wireob.h>
 #include <zeplibhelper/abuse.h>
 
 namespace ZepDemo {
@@ -70,6 +72,28 @@ ZEP_ZEPi_info_wire_ob ToWire(const SampleObject& sample) {
   return ob;
 }
 
+// The version-3 form of a sample object, with the name of the server that answers.
+ZEP_ZEPi_info_wire_ob3 ToWire3(const SampleObject& sample, const std::u16string& serverName) {
+  using Dunlib400::SWCharString;
+  const Dunlib400::CSmartRefCountPtr<Zeplibhelper400::CWireObject> bag(
+      new Zeplibhelper400::CWireObject(Zeplibhelper400::TypeHolder::UrlVersion(3)));
+  bag->SetPropString(u"SI_DESCRIPTION", Dunlib400::SZEPString::FromWire(sample.description).c_str(), 0);
+  bag->SetPropLong(u"SI_ID", static_cast<int32_t>(sample.uid), 0);
+  bag->SetPropString(u"SI_NAME", Dunlib400::SZEPString::FromWire(sample.name).c_str(), 0);
+  bag->SetPropString(u"SI_SERVER_NAME", serverName.c_str(), 0);
+  ZEP_ZEPi_info_wire_ob3 ob;
+  ob.uid = sample.uid;
+  ob.parentId = sample.parentId;
+  ob.name = sample.name;
+  ob.objType = sample.objType;
+  ob.options = 0;
+  ob.lastTimeStamp = 0;
+  ob.propBag = bag->MakeURLA().c_str();
+  ob.scheduleInfo = "";
+  ob.processingInfo = "";
+  return ob;
+}
+
 // abuse throws from its constructor; the throw in front tells the compiler.
 [[noreturn]] void RaiseNotSupported() {
   throw Zeplibhelper400::abuse(__FILE__, kErrorFixedObjects, nullptr, kMessageFixedObjects, nullptr, nullptr,
@@ -106,6 +130,23 @@ void CheckTable(const CORBA::WChar* queryText) {
 
 }  // namespace
 
+SampleInfoStore::SampleInfoStore(std::u16string serverName) : serverName_(std::move(serverName)) {}
+
+CORBA::Long SampleInfoStore::queryEx3(CORBA::Long /*flags*/, CORBA::Long /*options*/, const CORBA::WChar* queryText,
+                                      ZEP_ZEPi_InfoWireObjects3_out objects,
+                                      ZEP_ZEPi_InfoObjectWireIteratorEx3_out iterator) {
+  CheckTable(queryText);
+  ZEP_ZEPi_InfoWireObjects3_var result = new ZEP_ZEPi_InfoWireObjects3;
+  result->length(static_cast<CORBA::ULong>(std::size(kSampleObjects)));
+  CORBA::ULong index = 0;
+  for (const SampleObject& sample : kSampleObjects) result[index++] = ToWire3(sample, serverName_);
+  objects = result._retn();
+  iterator = ZEP_ZEPi_InfoObjectWireIteratorEx3::_nil();
+  return static_cast<CORBA::Long>(index);
+}
+
+void SampleInfoStore::freeEx3(CORBA::Long) {}
+
 CORBA::Long SampleInfoStore::query(CORBA::Long /*flags*/, const CORBA::WChar* queryText,
                                    ZEP_ZEPi_InfoWireObjects_out objects) {
   CheckTable(queryText);
@@ -134,5 +175,35 @@ CORBA::Long SampleInfoStore::prepare_commit(CORBA::Long, ZEP_ZEPi_InfoWireObject
 }
 
 void SampleInfoStore::free() {}
+
+CORBA::Long SampleInfoStore::queryEx(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out,
+                                     ZEP_ZEPi_InfoObjectWireIterator_out) {
+  RaiseNotSupported();
+}
+
+CORBA::Long SampleInfoStore::prepare_commitEx2(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) { RaiseNotSupported(); }
+
+void SampleInfoStore::getUIDs(CORBA::Long, ZEP_ZEPi_UIDs_out) { RaiseNotSupported(); }
+
+CORBA::Long SampleInfoStore::commitEx3(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&,
+                                       ZEP_ZEPi_InfoWireObjects3_out) {
+  RaiseNotSupported();
+}
+
+CORBA::Long SampleInfoStore::prepare_commitEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) {
+  RaiseNotSupported();
+}
+
+void SampleInfoStore::getUIDsEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_UIDs_out) { RaiseNotSupported(); }
+
+void SampleInfoStore::batchQuery(CORBA::Long, const ZEP_ZEPi_QueryStringBatch3&, ZEP_ZEPi_InfoWireObjectsBatch3_out,
+                                 ZEP_ZEPi_InfoObjectWireIteratorBatch3_out) {
+  RaiseNotSupported();
+}
+
+CORBA::Long SampleInfoStore::commitEx4(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&,
+                                       ZEP_ZEPi_InfoWireObjects3_out, ZEP_SeqAny_out, ZEP_SeqAny_out) {
+  RaiseNotSupported();
+}
 
 }  // namespace ZepDemo

@@ -1,18 +1,28 @@
 #ifndef ZEPDEMO_SAMPLEINFOSTORE_H
 #define ZEPDEMO_SAMPLEINFOSTORE_H
 
-// A repository service with a handful of fixed info objects: a query on the
-// table KX_INFOOBJECTS answers all of them; a query naming any other table
-// raises zep_abuse (error 10, message 90001 with the table's name). Only
-// query and free do anything; the other operations raise zep_abuse (error
-// 11, message 90002), since the sample holds nothing to commit or listen to.
+// A repository service (InfoStoreEx4) with a handful of fixed info objects:
+// a query on the table KX_INFOOBJECTS answers all of them; a query naming
+// any other table raises zep_abuse (error 10, message 90001 with the table's
+// name). queryEx3's rows also carry SI_SERVER_NAME, the name of the server
+// that answered, and no iterator. Only query, queryEx3 and the frees do
+// anything; the other operations raise zep_abuse (error 11, message 90002),
+// since the sample holds nothing to commit or listen to.
+
+#include <string>
 
 #include <zepinames.h>
 
 namespace ZepDemo {
 
-class SampleInfoStore : public ZEP_ZEPi_InfoStore_skel {
+class SampleInfoStore : public ZEP_ZEPi_InfoStoreEx4_skel {
  public:
+  explicit SampleInfoStore(std::u16string serverName);
+
+  CORBA::Long queryEx3(CORBA::Long flags, CORBA::Long options, const CORBA::WChar* queryText,
+                       ZEP_ZEPi_InfoWireObjects3_out objects,
+                       ZEP_ZEPi_InfoObjectWireIteratorEx3_out iterator) override;
+  void freeEx3(CORBA::Long flags) override;
   CORBA::Long query(CORBA::Long flags, const CORBA::WChar* queryText,
                     ZEP_ZEPi_InfoWireObjects_out objects) override;
   CORBA::Long register_query(CORBA::Long flags, const CORBA::WChar* queryText,
@@ -23,6 +33,22 @@ class SampleInfoStore : public ZEP_ZEPi_InfoStore_skel {
                      ZEP_ZEPi_InfoWireObjects_out committed) override;
   CORBA::Long prepare_commit(CORBA::Long count, ZEP_ZEPi_InfoWireObjectIDs_out ids) override;
   void free() override;
+
+  CORBA::Long queryEx(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out,
+                      ZEP_ZEPi_InfoObjectWireIterator_out) override;
+  CORBA::Long prepare_commitEx2(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) override;
+  void getUIDs(CORBA::Long, ZEP_ZEPi_UIDs_out) override;
+  CORBA::Long commitEx3(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&,
+                        ZEP_ZEPi_InfoWireObjects3_out) override;
+  CORBA::Long prepare_commitEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) override;
+  void getUIDsEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_UIDs_out) override;
+  void batchQuery(CORBA::Long, const ZEP_ZEPi_QueryStringBatch3&, ZEP_ZEPi_InfoWireObjectsBatch3_out,
+                  ZEP_ZEPi_InfoObjectWireIteratorBatch3_out) override;
+  CORBA::Long commitEx4(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&, ZEP_ZEPi_InfoWireObjects3_out,
+                        ZEP_SeqAny_out, ZEP_SeqAny_out) override;
+
+ private:
+  const std::u16string serverName_;
 };
 
 }  // namespace ZepDemo
