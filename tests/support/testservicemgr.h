@@ -64,7 +64,7 @@ class TestServiceMgr : public Zeplibhelper400::ServiceMgr {
   void removeManagedService(const String&, const String&, const SpecPtr&, const String&) override {}
   void expireSession(const String&, const SpecPtr&) override {}
   CORBA::ORB_ptr getORB() override { return CORBA::ORB::_duplicate(m_orb.in()); }
-  const ServiceInfo* getServiceInfo() override { return &m_serviceInfo; }
+  void getServiceInfo(const ServiceInfo*) override {}
 
   void invalidateServer(const SpecPtr&, const String&) override {}
   String validateServer(const SpecPtr& spec, const String&) override { return spec->getName(); }
@@ -84,7 +84,6 @@ class TestServiceMgr : public Zeplibhelper400::ServiceMgr {
   std::mutex m_mutex;
   std::map<std::u16string, CORBA::Object_var> m_services;
   std::atomic<int> m_unmanagedCalls{0};
-  ServiceInfo m_serviceInfo;
 };
 
 class ScopedServiceMgr {

@@ -37,21 +37,24 @@ class ShortCalls : public Handler {
   uint32_t callTimeout() const override { return kShortTimeoutMs; }
 };
 
-// Answers the service ids of each server name from its table.
+// Adds the service ids of each server name from its table.
 class SessionsServiceMgr : public ZepTest::TestServiceMgr {
  public:
   using TestServiceMgr::TestServiceMgr;
 
   void hold(const std::string& server, std::set<std::string> ids) {
-    NameSet& set = m_sets[server];
+    NameSet& set = m_sets[ZepTest::Wide(server)];
     for (const std::string& id : ids) set.insert(ZepTest::Wide(id));
-    m_info[ZepTest::Wide(server)] = &set;
   }
-  const ServiceInfo* getServiceInfo() override { return &m_info; }
+  void getServiceInfo(const ServiceInfo* info) override {
+    for (const auto& [server, ids] : *info) {
+      const auto held = m_sets.find(server);
+      if (held != m_sets.end() && ids) ids->insert(held->second.begin(), held->second.end());
+    }
+  }
 
  private:
-  std::map<std::string, NameSet> m_sets;
-  ServiceInfo m_info;
+  std::map<Dunlib400::SWCharString, NameSet> m_sets;
 };
 
 inline ServerSpec::Ptr PeerSpec(const std::string& name, const std::string& kind, const std::string& service = "") {

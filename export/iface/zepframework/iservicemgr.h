@@ -17,7 +17,8 @@
 //   setBootstrapDirectory, setDirectory   where the central servers are found
 //   registerHandler       the server handler of a server kind
 //   getORB                the manager's ORB, duplicated for the caller
-//   getServiceInfo        the services of every session, by name (borrowed)
+//   getServiceInfo        adds to each server's set in the map the ids of the
+//                         services that live sessions hold on that server
 //
 // Every entry point first adopts the calling thread into the thread library
 // (getServiceInfo excepted), so that threads created by the host may call in.
@@ -64,7 +65,7 @@ class IServiceMgr : public Dunlib400::CRefCount {
   virtual void setDirectory(const Dunlib400::CSmartRefCountPtr<IDirectory>& directory) = 0;
   virtual void registerHandler(const String& serverKind, const Dunlib400::CSmartRefCountPtr<IServerHandler>& handler) = 0;
   virtual CORBA::ORB_ptr getORB() = 0;
-  virtual const ServiceInfo* getServiceInfo() = 0;
+  virtual void getServiceInfo(const ServiceInfo* info) = 0;
 
  protected:
   ~IServiceMgr() override = default;

@@ -187,7 +187,7 @@ void ManagedSession::expire() {
   dropped = takeServices();
 }
 
-void ManagedSession::getServiceInfo(ServiceInfo& info) const {
+void ManagedSession::getServiceInfo(const ServiceInfo& info) const {
   Lock read(const_cast<ManagedSession*>(this), Lock::READ);
   for (const auto& entry : m_services) {
     const String cookie = entry.second->getCookie();

@@ -107,7 +107,7 @@ class ManagedSession : public Dunlib400::CRefCount {
   static String parseRedirectTarget(const ZEP_zep_abuse& abuse);
 
   void expire();
-  void getServiceInfo(ServiceInfo& info) const;
+  void getServiceInfo(const ServiceInfo& info) const;
   bool equals(const Ptr& other) const;
 
  protected:

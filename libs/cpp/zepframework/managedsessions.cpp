@@ -171,7 +171,7 @@ void ManagedSessions::validate(ManagedSession& session) {
   putSession(ServiceKey(session), ManagedSession::Ptr(&session, Dunlib400::AddRef));
 }
 
-void ManagedSessions::getServiceInfo(ManagedSession::ServiceInfo& info) {
+void ManagedSessions::getServiceInfo(const ManagedSession::ServiceInfo& info) {
   std::vector<ManagedSession::Ptr> alive;
   {
     Lock read(this, Lock::READ);

@@ -58,7 +58,7 @@ class ManagedSessions : public Dunlib400::CRefCount {
   void expireSession(const String& uri, const ServerSpec::Ptr& spec);
   void invalidate(const ServerSpec::Ptr& spec, const ManagedSession& session);
   void validate(ManagedSession& session);
-  void getServiceInfo(ManagedSession::ServiceInfo& info);
+  void getServiceInfo(const ManagedSession::ServiceInfo& info);
   void pulse();
 
   bool isServerRedirected() const;

@@ -129,12 +129,11 @@ void PJSServerHandler::pingServers() {
     });
   }
   if (toPing.empty()) return;
-  if (const IServiceMgr::ServiceInfo* info = manager->getServiceInfo()) {
-    for (auto& entry : toPing) {
-      const auto held = info->find(entry.first);
-      if (held != info->end() && held->second) CallOrThrowOutOfMemory([&] { entry.second.ids = *held->second; });
-    }
-  }
+  IServiceMgr::ServiceInfo info;
+  CallOrThrowOutOfMemory([&] {
+    for (auto& entry : toPing) info[entry.first] = &entry.second.ids;
+  });
+  manager->getServiceInfo(&info);
   for (const auto& [name, target] : toPing) {
     if (target.ids.empty()) continue;
     if (target.pingerIor.isEmpty())

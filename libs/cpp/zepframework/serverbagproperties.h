@@ -26,6 +26,7 @@ constexpr int32_t kPropServerValid = 697;      // SI_SERVER_VALID
 constexpr int32_t kPropServerTimestamp = 698;  // SI_SERVER_TIMESTAMP
 constexpr int32_t kPropValue = 1924;           // SI_VALUE
 constexpr int32_t kPropService = 2285;         // SI_SERVICE
+constexpr int32_t kPropServiceId = 2903;       // SI_SERVICE_ID
 constexpr int32_t kPropServerPref = 3237;      // SI_SERVER_PREF
 
 // The text of id in bag; empty when it has none.

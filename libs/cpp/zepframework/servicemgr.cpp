@@ -22,6 +22,32 @@ bool ServiceMgr::init() {
   return StartManagerOrb(m_orb, m_boa);
 }
 
+CORBA::ORB_ptr ServiceMgr::getORB() { return CORBA::ORB::_duplicate(m_orb.in()); }
+
+ManagedService::Ptr ServiceMgr::getManagedService(const String& serviceId, const String& serviceName,
+                                                  ServerSpec::Ptr& spec, const String& userURI,
+                                                  const String& logonToken,
+                                                  IManagedService::IHelperFactory& helperFactory) {
+  Dunlib400::JTCAdoptCurrentThread adopted;
+  spec->setServiceName(serviceName);
+  return m_sessions->get(serviceId, serviceName, spec, userURI, logonToken, helperFactory);
+}
+
+void ServiceMgr::removeManagedService(const String& serviceId, const String& serviceName, const ServerSpec::Ptr& spec,
+                                      const String& userURI) {
+  Dunlib400::JTCAdoptCurrentThread adopted;
+  m_sessions->remove(serviceId, serviceName, spec, userURI);
+}
+
+void ServiceMgr::expireSession(const String& userURI, const ServerSpec::Ptr& spec) {
+  Dunlib400::JTCAdoptCurrentThread adopted;
+  m_sessions->expireSession(userURI, spec);
+}
+
+void ServiceMgr::getServiceInfo(const ServiceInfo* info) {
+  if (info) m_sessions->getServiceInfo(*info);
+}
+
 void ServiceMgr::lock() {
   Dunlib400::JTCAdoptCurrentThread adopted;
   detail::ReadLockOrReport(*m_lock, kLockReports);

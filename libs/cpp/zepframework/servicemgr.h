@@ -3,8 +3,27 @@
 
 // ServiceMgr: the implementation of IServiceMgr, with the manager's ORB and
 // BOA, its two caches of service names per server, and its reader/writer
-// lock. The IServiceMgr operations come with the manager's start-up and
-// operations; until then the class is abstract.
+// lock.
+//
+// Factories and services (servicemgr_factory.cpp, servicemgr_unmanaged.cpp):
+//   getYORVFactory takes the IOR the server controller picks and narrows it
+//   to YORVFactoryEx, else YORVFactory; an empty IOR gives nil without asking
+//   the ORB. requestService asks a factory for one service: an Ex factory
+//   gets the spec's cookie as SI_SERVICE_ID in a bag (none for "", NO_ID and
+//   LB_ID) and its reply's SI_SERVICE_ID becomes the cookie.
+//   getUnmanagedService sends the user URI only to a CMS ("aps"). A
+//   TRANSIENT or COMM_FAILURE is tried twice more, each retry rebuilding the
+//   spec's records under the write lock; the failures end in code 5, as a
+//   factory's connection_failure does at once; both invalidate the server.
+//   Every other failure, CORBA::TIMEOUT included (a timed-out request may
+//   already have made a service), reaches the caller unchanged.
+// Name caches (servicemgr_names.cpp), filled once per server name, never
+//   refreshed: the factory's getServices, and the getServices of its
+//   "ZEPAdministrator". The remote calls that fill them run under the write
+//   lock, so a slow server holds discovery up for up to the ORB's call
+//   time-out. A failed fill stores nothing.
+// getORB is virtual and the operations reach the ORB through it, so that a
+// test can run the manager over an ORB of its own.
 //
 // The lock guards the two name caches and, through the server controller,
 // every server handler's cache: lookups hold it for reading, changes for
@@ -64,6 +83,29 @@ class ServiceMgr : public IServiceMgr {
   // under its lock; the parts of the manager exist from its construction.
   bool init();
 
+  ImplServ_YORVFactory_ptr getYORVFactory(const String& userURI, const ServerSpec::Ptr& spec) override;
+  String getYORVFactoryIOR(const ServerSpec::Ptr& spec, const String& userURI) override;
+  void getServerServices(const ServerSpec::Ptr& spec, const String& userURI, bool adminOnly,
+                         NameSet& names) override;
+  CORBA::Object_ptr getUnmanagedService(const String& serviceName, const ServerSpec::Ptr& spec,
+                                        const String& userURI) override;
+  Dunlib400::CSmartRefCountPtr<ManagedService> getManagedService(
+      const String& serviceId, const String& serviceName, ServerSpec::Ptr& spec, const String& userURI,
+      const String& logonToken, IManagedService::IHelperFactory& helperFactory) override;
+  void removeManagedService(const String& serviceId, const String& serviceName, const ServerSpec::Ptr& spec,
+                            const String& userURI) override;
+  void expireSession(const String& userURI, const ServerSpec::Ptr& spec) override;
+  CORBA::ORB_ptr getORB() override;
+  void getServiceInfo(const ServiceInfo* info) override;
+
+  // One service object of factory; serverURI goes to the factory as it is.
+  // The caller adopts the thread.
+  CORBA::Object_ptr requestService(ImplServ_YORVFactory_ptr factory, const String& serviceName,
+                                   const String& serverURI, const ServerSpec::Ptr& spec);
+  void getFactoryServices(const ServerSpec::Ptr& spec, const String& userURI);
+  bool isServiceHosted(const String& serviceName, const ServerSpec::Ptr& spec, const String& userURI);
+  void getAdminServices(const ServerSpec::Ptr& spec, const String& userURI);
+
   void lock();
   void lockModify();
   void releaseLock();
@@ -94,6 +136,9 @@ class ServiceMgr : public IServiceMgr {
   ServerController& controller() { return *m_controller; }
 
  private:
+  // The factory after a retry's rebuild of the spec's records, under the write lock.
+  ImplServ_YORVFactory_ptr rebuildAndResolve(const ServerSpec::Ptr& spec, const String& userURI);
+
   CORBA::ORB_var m_orb;
   CORBA::BOA_var m_boa;
   Dunlib400::JTCInitialize m_threadLibrary;

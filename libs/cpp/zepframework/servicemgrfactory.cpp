@@ -14,7 +14,7 @@ namespace Zeplibhelper400 {
 IServiceMgr* ServiceMgrFactory::s_svcMgr = nullptr;
 std::atomic<int32_t> ServiceMgrFactory::s_initCount{0};
 Dunlib400::CS_Wrapper ServiceMgrFactory::s_factoryLock;
-ServiceMgr* (*ServiceMgrFactory::s_makeManager)() = nullptr;
+ServiceMgr* (*ServiceMgrFactory::s_makeManager)() = [] { return new ServiceMgr; };
 
 namespace {
 
@@ -33,10 +33,6 @@ bool ServiceMgrFactory::countUpWhileInUse() {
 IServiceMgr* ServiceMgrFactory::startManager() {
   Dunlib400::CSmartRefCountPtr<ServiceMgr> manager;
   try {
-    if (!s_makeManager) {
-      ZEP_FRAMEWORK_ASSERT("ServiceMgrFactory", u"false", u"No service manager can be made");
-      return nullptr;
-    }
     manager.reset(s_makeManager());
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
