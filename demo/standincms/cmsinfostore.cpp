@@ -12,9 +12,9 @@
 
 namespace StandInCms {
 
-CmsInfoStore::CmsInfoStore(TableFile& table, CmsPusher& pusher, ServerRecord self, StoreModes modes,
-                           CORBA::BOA_ptr boa)
-    : table_(table), pusher_(pusher), self_(std::move(self)), modes_(modes), boa_(CORBA::BOA::_duplicate(boa)) {}
+CmsInfoStore::CmsInfoStore(TableFile& table, CmsPusher& pusher, AppliedModels& applied, ServerRecord self,
+                           StoreModes modes, CORBA::BOA_ptr boa)
+    : table_(table), pusher_(pusher), applied_(applied), self_(std::move(self)), modes_(modes), boa_(CORBA::BOA::_duplicate(boa)) {}
 
 void CmsInfoStore::DisposeIterators() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -78,12 +78,14 @@ void CmsInfoStore::unregister_query(CORBA::Long) { RefuseOperation(u"unregister_
 
 CORBA::Long CmsInfoStore::commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& objects,
                                  ZEP_ZEPi_InfoWireObjects_out committed) {
+  using Zeplibhelper400::CWireObject;
   for (CORBA::ULong i = 0; i < objects.length(); ++i) {
-    using Zeplibhelper400::CWireObject;
-    using Zeplibhelper400::TypeHolder;
-    Dunlib400::CSmartRefCountPtr<CWireObject> response(new CWireObject(objects[i].propBag, TypeHolder::URL_VERSION_2));
-    Dunlib400::CSmartRefCountPtr<CWireObject> text(new CWireObject(*response, TypeHolder::URL_VERSION_3));
-    ZepDemo::WriteLine("commit " + ZepDemo::Printable(text->MakeURLW().view()));
+    const Dunlib400::SWCharString server = Dunlib400::SZEPString::FromWire(objects[i].name);
+    Dunlib400::CSmartRefCountPtr<CWireObject> response(
+        new CWireObject(objects[i].propBag, Zeplibhelper400::TypeHolder::URL_VERSION_2));
+    std::optional<std::string> model = applied_.Merge(std::u16string(server.view()), *response);
+    if (!model) RefuseQuery(server.c_str());
+    ZepDemo::WriteLine("commit " + *model);
   }
   committed = new ZEP_ZEPi_InfoWireObjects(objects);
   return static_cast<CORBA::Long>(objects.length());

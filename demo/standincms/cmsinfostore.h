@@ -7,8 +7,10 @@
 // refused with a zep_abuse naming it. free and the iterator's free are
 // written as lines. register_query takes the name of a configurable server
 // of the table's models and hands the listener to the pusher (cmspusher.h);
-// commit takes the server's responses and writes each as a line
-// "commit <bag text, version 3>". The other operations raise zep_abuse.
+// commit merges each of the server's responses into what it applied
+// (cmsapplied.h) and writes the result as a line "commit <model>"; a
+// response of a server that never registered is refused with a zep_abuse
+// naming it. The other operations raise zep_abuse.
 //
 // Test modes: the iterator never ends (it repeats the query's rows, a page
 // at a time, always with more data), or queryEx3 raises a system exception.
@@ -19,6 +21,7 @@
 #include <omniORB4/CORBA.h>
 #include <zepinames.h>
 
+#include "cmsapplied.h"
 #include "cmspusher.h"
 #include "cmstable.h"
 
@@ -34,7 +37,8 @@ class CmsIterator;
 
 class CmsInfoStore : public ZEP_ZEPi_InfoStoreEx3_skel {
  public:
-  CmsInfoStore(TableFile& table, CmsPusher& pusher, ServerRecord self, StoreModes modes, CORBA::BOA_ptr boa);
+  CmsInfoStore(TableFile& table, CmsPusher& pusher, AppliedModels& applied, ServerRecord self, StoreModes modes,
+               CORBA::BOA_ptr boa);
   // Disposes the iterators handed out; call it before the BOA stops.
   void DisposeIterators();
 
@@ -62,6 +66,7 @@ class CmsInfoStore : public ZEP_ZEPi_InfoStoreEx3_skel {
  private:
   TableFile& table_;
   CmsPusher& pusher_;
+  AppliedModels& applied_;
   const ServerRecord self_;
   const StoreModes modes_;
   CORBA::BOA_var boa_;

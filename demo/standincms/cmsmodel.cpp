@@ -65,15 +65,17 @@ void ContainerEdge(CWireObject& edge, const ModelRecord& model, int32_t version)
   });
 }
 
-void AddModelParts(CWireObject& message) {
+void AddModelParts(CWireObject& message, bool withInstall) {
   AddList(message, u"SI_ENTERPRISENODE", 1, [](CWireObject& node) {
     Describe(node, kNodeId, 0, u"node", u"cuid-node");
     AddPlaceholder(node, u"%ROOT%", u"/node");
   });
-  AddList(message, u"SI_INSTALL", 1, [](CWireObject& install) {
-    Describe(install, kInstallId, 0, u"install", u"cuid-install");
-    AddPlaceholder(install, u"%BIN%", u"/bin");
-  });
+  if (withInstall) {
+    AddList(message, u"SI_INSTALL", 1, [](CWireObject& install) {
+      Describe(install, kInstallId, 0, u"install", u"cuid-install");
+      AddPlaceholder(install, u"%BIN%", u"/bin");
+    });
+  }
   AddList(message, u"SI_SERVICECONTAINER", 1, [](CWireObject& container) {
     Describe(container, kContainerId, kContainerType, u"container", u"cuid-container");
     container.SetPropLong(Id(u"SI_PARENTID"), kNodeId, 0);
@@ -86,10 +88,11 @@ void AddModelParts(CWireObject& message) {
 
 }  // namespace
 
-ZEP_ZEPi_info_wire_ob StateChangeMessage(const ModelRecord& model, int32_t version, bool update) {
+ZEP_ZEPi_info_wire_ob StateChangeMessage(const ModelRecord& model, int32_t version, MessageForm form) {
   Bag bag(new CWireObject());
   CWireObject& message = *bag;
-  if (!update) AddModelParts(message);
+  const bool update = form == MessageForm::Update || form == MessageForm::UpdateWithParts;
+  if (form != MessageForm::Update) AddModelParts(message, form != MessageForm::FullWithoutInstall);
   AddList(message, u"SI_SERVER", 1, [&](CWireObject& server) {
     Describe(server, kServerId, kServerType, model.server.c_str(), u"cuid-server");
     server.SetPropLong(Id(u"SI_OBJ_VERSION"), version, 0);

@@ -7,9 +7,10 @@
 // parameter "Rows". The full message also carries the service, the
 // container, the enterprise node and the install (each with placeholders);
 // an update carries only the server object with the container edge under
-// SI_ADM_UPD_SI_SERVICECONTAINER. Both at the version given. A message
-// travels as one info_wire_ob whose property bag is the message (wire
-// version 2).
+// SI_ADM_UPD_SI_SERVICECONTAINER. Both at the version given. The test
+// modes' forms: a full message without its install, and an update that
+// carries the other parts as a full message does. A message travels as one
+// info_wire_ob whose property bag is the message (wire version 2).
 
 #include <cstdint>
 
@@ -19,7 +20,9 @@
 
 namespace StandInCms {
 
-ZEP_ZEPi_info_wire_ob StateChangeMessage(const ModelRecord& model, int32_t version, bool update);
+enum class MessageForm { Full, FullWithoutInstall, Update, UpdateWithParts };
+
+ZEP_ZEPi_info_wire_ob StateChangeMessage(const ModelRecord& model, int32_t version, MessageForm form);
 
 }  // namespace StandInCms
 

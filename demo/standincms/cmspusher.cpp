@@ -17,9 +17,16 @@ const ModelRecord* FindModel(const Table& table, const std::u16string& server) {
   return found == table.models.end() ? nullptr : &*found;
 }
 
+MessageForm FormOf(const ModelRecord& model, bool answered) {
+  if (answered) return MessageForm::Update;
+  if (model.mode == PushMode::UpdateFirst) return MessageForm::UpdateWithParts;
+  return model.mode == PushMode::PartMissing ? MessageForm::FullWithoutInstall : MessageForm::Full;
+}
+
 }  // namespace
 
-CmsPusher::CmsPusher(TableFile& table) : table_(table), thread_([this] { Run(); }) {}
+CmsPusher::CmsPusher(TableFile& table, AppliedModels& applied)
+    : table_(table), applied_(applied), thread_([this] { Run(); }) {}
 
 CmsPusher::~CmsPusher() { Stop(); }
 
@@ -30,6 +37,7 @@ bool CmsPusher::Register(const std::u16string& server, ZEP_ZEPi_InfoCollectionLi
   std::lock_guard<std::mutex> lock(mutex_);
   if (stopping_) return false;
   queryId = nextQueryId_++;
+  applied_.Start(server);
   Registration registration{queryId, ZEP_ZEPi_InfoCollectionListener::_duplicate(listener), {server, 0}};
   registrations_.push_back(std::move(registration));
   wake_.notify_all();
@@ -65,13 +73,14 @@ void CmsPusher::PushChanges(const Table& table) {
   for (Registration& registration : registrations_) {
     const ModelRecord* model = FindModel(table, registration.pushed.server);
     if (!model || (registration.version > 0 && model->rows == registration.pushed.rows)) continue;
-    const bool update = registration.version > 0;
-    ++registration.version;
+    const MessageForm form = FormOf(*model, applied_.Answered(model->server));
+    const bool stale = model->mode == PushMode::StaleVersion && registration.version > 0;
+    const int32_t version = stale ? registration.version - 1 : ++registration.version;
     registration.pushed = *model;
     ZEP_ZEPi_InfoWireObjects objects;
     objects.length(1);
-    objects[0] = StateChangeMessage(*model, registration.version, update);
-    const std::string line = ZepDemo::Printable(model->server) + " " + std::to_string(registration.version);
+    objects[0] = StateChangeMessage(*model, version, form);
+    const std::string line = ZepDemo::Printable(model->server) + " " + std::to_string(version);
     ZepDemo::WriteLine("push " + line);
     try {
       registration.listener->push(registration.queryId, objects);

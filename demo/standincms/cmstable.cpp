@@ -35,6 +35,15 @@ const json& ListMember(const json& object, const char* member) {
   return list;
 }
 
+PushMode ModeMember(const json& model) {
+  const std::string mode = Member<std::string>(model, "mode", "normal");
+  if (mode == "normal") return PushMode::Normal;
+  if (mode == "stale") return PushMode::StaleVersion;
+  if (mode == "update-first") return PushMode::UpdateFirst;
+  if (mode == "part-missing") return PushMode::PartMissing;
+  throw TableError("unknown push mode \"" + mode + "\"");
+}
+
 Table FromJson(const json& document) {
   Table table;
   table.cluster = Wide(document.at("cluster"));
@@ -65,7 +74,7 @@ Table FromJson(const json& document) {
     table.services.push_back(std::move(service));
   }
   for (const json& m : ListMember(document, "models"))
-    table.models.push_back({TextMember(m, "server"), m.at("rows").get<int32_t>()});
+    table.models.push_back({TextMember(m, "server"), m.at("rows").get<int32_t>(), ModeMember(m)});
   if (document.contains("logon")) {
     const json& logon = document.at("logon");
     table.logon = LogonScript{Member<uint32_t>(logon, "status", 0), Member<uint16_t>(logon, "error", 0),

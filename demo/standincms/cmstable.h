@@ -10,12 +10,13 @@
 //                   "ior": "IOR:...", "alive": true, "disabled": false}],
 //     "groups":   [{"id": 7, "name": "west", "members": ["srv1.pjs"], "subgroups": [8]}],
 //     "services": [{"id": 501, "name": "InfoStore", "cuid": "AaBbCc"}],
-//     "models":   [{"server": "zep.Rows", "rows": 20}],
+//     "models":   [{"server": "zep.Rows", "rows": 20, "mode": "stale"}],
 //     "logon":    {"status": 3}
 //   }
 //
 // A model is what the CMS pushes to the configurable server of that name
-// (cmsmodel.h): "rows" is the desired "Rows" parameter of its container.
+// (cmsmodel.h): "rows" is the desired "Rows" parameter of its container,
+// "mode" (left out: normal) a test mode of its pushes (PushMode).
 //
 // "logon" scripts the answer of every logon while it is in the table: a
 // status other than granted (with an empty reply), or a zep_abuse with
@@ -58,9 +59,18 @@ struct ServiceRecord {
   std::u16string cuid;  // SI_CUID
 };
 
+// How the CMS pushes a model: as it should, or in one of the test modes.
+enum class PushMode {
+  Normal,
+  StaleVersion,  // "stale": each push goes at a version below the last one pushed
+  UpdateFirst,   // "update-first": an update (with the model's parts) before the server answered a full message
+  PartMissing,   // "part-missing": full messages lack the install
+};
+
 struct ModelRecord {
   std::u16string server;
   int32_t rows = 0;
+  PushMode mode = PushMode::Normal;
 };
 
 // What every logon answers while the table holds it (nothing: the logon's own answer).

@@ -221,8 +221,9 @@ int Serve(const Options& options, LogonSecrets secrets, TableFile& table, CORBA:
   ImplServ_YORVFactory_var factoryRef = factory->_this();
   CORBA::String_var ior = orb->object_to_string(factoryRef);
   self.ior = Wide(ior.in());
-  CmsPusher pusher(table);
-  auto* store = new CmsInfoStore(table, pusher, self, options.modes, boa);
+  AppliedModels applied;
+  CmsPusher pusher(table, applied);
+  auto* store = new CmsInfoStore(table, pusher, applied, self, options.modes, boa);
   store->_obj_is_ready(boa);
   CORBA::Object_var storeRef = store->_this();
   factory->SetService(L"InfoStore", storeRef);

@@ -3,16 +3,22 @@
 // without a hosting server whose stop wakes the main thread, which then
 // stops the factory and the ORB outside any upcall.
 //
-//   yorvsimplefactory2_peer server|noserver [<CMS factory IOR>]
+//   yorvsimplefactory2_peer server|noserver [<CMS factory IOR> [<n>]]
 //
 // Given a CMS, it registers a listener with the CMS's InfoStore for its own
 // name; each message pushed goes to triggerStateChangeNotifications and a
-// non-empty response back by commit.
+// non-empty response back by commit. Given n, once it has committed its
+// n-th response it publishes itself disabled, which leaves with the next
+// response.
 //
-// Standard output: "started <IOR>", "server stop", "stopped"; it ends once
-// its standard input is closed. It also stops when its standard input closes.
+// Standard output: "started <IOR>"; per message "message response, rows
+// <n>", "message no response, rows <n>" or "message state error <e>" (n the
+// rows the factory applied); "published disabled"; "server stop",
+// "stopped". It stops when its standard input closes.
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -50,28 +56,47 @@ class PeerServer : public Dunlib400::SIServer {
 
 class StateChangeListener : public ZEP_ZEPi_InfoCollectionListener_skel {
  public:
-  StateChangeListener(ZepTest::RowsFactory& factory, ZEP_ZEPi_InfoStore_ptr store)
-      : factory_(factory), store_(ZEP_ZEPi_InfoStore::_duplicate(store)) {}
+  StateChangeListener(ZepTest::RowsFactory& factory, ZEP_ZEPi_InfoStore_ptr store, int disableAfter)
+      : factory_(factory), store_(ZEP_ZEPi_InfoStore::_duplicate(store)), disableAfter_(disableAfter) {}
 
   void push(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& objects) override {
     using Zeplibhelper400::CWireObject;
+    using Zeplibhelper400::YORVSimpleFactory2;
     for (CORBA::ULong i = 0; i < objects.length(); ++i) {
-      auto message = Zeplibhelper400::YORVSimpleFactory2::WireObjectPtr(new CWireObject(objects[i].propBag, Zeplibhelper400::TypeHolder::URL_VERSION_2));
-      Zeplibhelper400::YORVSimpleFactory2::WireObjectPtr response = factory_.triggerStateChangeNotifications(message.get());
-      if (!response || response->GetCount() == 0) continue;
-      ZEP_ZEPi_InfoWireObjects answer;
-      answer.length(1);
-      answer[0] = objects[i];
-      response->Get(answer[0].propBag, CWireObject::ePropNone, false);
-      ZEP_ZEPi_InfoWireObjects_var committed;
-      store_->commit(0, answer, committed.out());
+      auto message = YORVSimpleFactory2::WireObjectPtr(
+          new CWireObject(objects[i].propBag, Zeplibhelper400::TypeHolder::URL_VERSION_2));
+      YORVSimpleFactory2::WireObjectPtr response;
+      try {
+        response = factory_.triggerStateChangeNotifications(message.get());
+      } catch (Zeplibhelper400::SIStateError error) {
+        std::cout << "message state error " << static_cast<int>(error) << std::endl;
+        continue;
+      }
+      const bool answered = response && response->GetCount() > 0;
+      if (answered) Commit(objects[i], *response);
+      std::cout << "message " << (answered ? "response" : "no response") << ", rows " << factory_.rows() << std::endl;
+      if (answered && ++responses_ == disableAfter_) {
+        factory_.publishServerEnabledStatus(false);
+        std::cout << "published disabled" << std::endl;
+      }
     }
   }
   void free() override {}
 
  private:
+  void Commit(const ZEP_ZEPi_info_wire_ob& message, const Zeplibhelper400::CWireObject& response) {
+    ZEP_ZEPi_InfoWireObjects answer;
+    answer.length(1);
+    answer[0] = message;
+    response.Get(answer[0].propBag, Zeplibhelper400::CWireObject::ePropNone, false);
+    ZEP_ZEPi_InfoWireObjects_var committed;
+    store_->commit(0, answer, committed.out());
+  }
+
   ZepTest::RowsFactory& factory_;
   ZEP_ZEPi_InfoStore_var store_;
+  const int disableAfter_;
+  std::atomic<int> responses_{0};
 };
 
 // The CMS's InfoStore, from its factory.
@@ -104,7 +129,7 @@ int main(int argc, char** argv) {
   StateChangeListener* listener = nullptr;
   if (argc > 2) {
     ZEP_ZEPi_InfoStore_var store = CmsStore(orb, argv[2]);
-    listener = new StateChangeListener(*factory, store);
+    listener = new StateChangeListener(*factory, store, argc > 3 ? std::atoi(argv[3]) : 0);
     listener->_obj_is_ready(boa);
     ZEP_ZEPi_InfoCollectionListener_var listenerRef = listener->_this();
     store->register_query(0, L"zep.Rows", 0, listenerRef);
