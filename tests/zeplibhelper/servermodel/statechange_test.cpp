@@ -35,6 +35,11 @@ BagPtr WithNodeNamed(BagPtr message, const char16_t* name) {
   return message;
 }
 
+BagPtr Without(BagPtr object, int32_t id) {
+  object->RemovePropW(id);
+  return object;
+}
+
 std::string NodeName(const sm::PrivateData& data) {
   SWCharString name;
   return data.getNode() && data.getNode()->GetPropString(ids::kName, name) ? ZepTest::Narrow(name) : "(none)";
@@ -120,6 +125,11 @@ TEST(ServerModelStateChange, MessageSequences) {
          [](const sm::PrivateData& data) { EXPECT_FALSE(data.getDesiredEnableState()); }},
         {"a later target with nothing valid", Message(0, Server({1, false, {}})), {}, "SI_DISABLED=true SI_DISABLED_TARGET=true SI_OBJ_VERSION=1",
          {"enable(1)", "token()", "disableServer(1)"}, true}}},
+      {"server object without SI_OBTYPE",
+       {{"refused: no response could be made for it", Message(kAllParts, Without(FullServer(1, false), ids::kObType)),
+         kIncomplete, "(none)", kNone, true, [](const sm::PrivateData& data) { EXPECT_FALSE(data.getServerObject()); }},
+        {"a complete server object then", Message(0, FullServer(1, false)), {}, "SI_DISABLED=false SI_OBJ_VERSION=1",
+         {"config", "enable(1)", "token()", "disableServer(0)"}, false}}},
       {"edge without version",
        {{"full", Message(kAllParts, Server({1, false, {{ids::kHostedServices, MakeList({MakeBag({{ids::kId, 101}})})}, {ids::kConfiguredContainers, MakeList({})}}})),
          {}, "SI_DISABLED=true SI_DISABLED_TARGET=true SI_OBJ_VERSION=1", {"enable(1)", "token()", "disableServer(1)"}, true},

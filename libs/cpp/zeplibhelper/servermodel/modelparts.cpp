@@ -1,6 +1,7 @@
 #include "modelparts.h"
 
 #include <string>
+#include <utility>
 
 #include "assertreport.h"
 
@@ -163,6 +164,13 @@ bool HasAuditFieldChanges(const CWireObject* server) {
 
 bool HasDisabledTarget(const CWireObject* server) {
   return server && siconfig::ReadBool(*server, kDisabledTarget).has_value();
+}
+
+const char* MissingUpdateIdentity(const CWireObject& server) {
+  for (auto [id, name] : {std::pair{kId, "si_id"}, std::pair{kObType, "si_obtype"}, std::pair{kObjVersion, "si_obj_version"}}) {
+    if (!siconfig::ReadLong(server, id)) return name;
+  }
+  return nullptr;
 }
 
 ConstBagPtr FindEdgeById(const CWireObject* edges, int32_t id) {

@@ -49,6 +49,10 @@ bool HasConfigChanges(const CWireObject* server);
 bool HasAuditFieldChanges(const CWireObject* server);
 // SI_DISABLED_TARGET readable as a boolean.
 bool HasDisabledTarget(const CWireObject* server);
+// The first of SI_ID, SI_OBTYPE and SI_OBJ_VERSION that the server object
+// does not carry as a long ("si_id", "si_obtype", "si_obj_version"); null
+// when it carries all three, as an update object needs.
+const char* MissingUpdateIdentity(const CWireObject& server);
 
 // The first edge, in number order, whose SI_ID is id; none without the
 // array or its SI_TOTAL. The writable form hands out the stored nested bag,

@@ -6,6 +6,7 @@
 
 #include "assertreport.h"
 #include "modeldeltas.h"
+#include "modelparts.h"
 
 namespace Zeplibhelper400::detail::servermodel {
 
@@ -35,9 +36,8 @@ BagPtr CreateServerUpdateObject(const PrivateData& data) {
                          "create update object.");
     return {};
   }
-  for (auto [id, text] : {std::pair{kId, "si_id"}, std::pair{kObType, "si_obtype"}, std::pair{kObjVersion, "si_obj_version"}}) {
-    if (siconfig::ReadLong(*server, id)) continue;
-    ZEP_REPORT_ASSERTION("false", std::string("YORVSimpleFactory2::createServerUpdateObject - Missing ") + text +
+  if (const char* missing = MissingUpdateIdentity(*server)) {
+    ZEP_REPORT_ASSERTION("false", std::string("YORVSimpleFactory2::createServerUpdateObject - Missing ") + missing +
                                       " property on source server object.");
     return {};
   }

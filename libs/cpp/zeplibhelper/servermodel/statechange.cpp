@@ -104,6 +104,11 @@ ConstBagPtr Apply(PrivateData& data, StateChangeHost& host, const ModelParts& pa
     if (IsUpdateMessage(&incoming))
       Refuse(data, parts, STATE_ERROR_NOT_INITIALIZED, "false",
              "server received an update message, but the server is not yet initialized.  Update rejected.");
+    // Without these no response could be made for it: refused here, not
+    // misreported as an allocation failure when the server publishes.
+    if (MissingUpdateIdentity(incoming))
+      Refuse(data, parts, STATE_ERROR_INCOMPLETE_MODEL, "false",
+             "the incoming server object lacks SI_ID, SI_OBTYPE or SI_OBJ_VERSION.  Server can not be configured.");
     data.setParts(parts);
     baseline.reset(new CWireObject(incoming));
     data.setServerObject(baseline);
