@@ -28,9 +28,7 @@
 #include <testsupport/childprocess.h>
 #include <testsupport/environment.h>
 
-#include <implservnames.h>
-#include <zepinames.h>
-
+#include "statechangelistener.h"
 #include "support/rowsfactory.h"
 #include "support/testorb.h"
 
@@ -54,60 +52,6 @@ class PeerServer : public Dunlib400::SIServer {
   }
 };
 
-class StateChangeListener : public ZEP_ZEPi_InfoCollectionListener_skel {
- public:
-  StateChangeListener(ZepTest::RowsFactory& factory, ZEP_ZEPi_InfoStore_ptr store, int disableAfter)
-      : factory_(factory), store_(ZEP_ZEPi_InfoStore::_duplicate(store)), disableAfter_(disableAfter) {}
-
-  void push(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& objects) override {
-    using Zeplibhelper400::CWireObject;
-    using Zeplibhelper400::YORVSimpleFactory2;
-    for (CORBA::ULong i = 0; i < objects.length(); ++i) {
-      auto message = YORVSimpleFactory2::WireObjectPtr(
-          new CWireObject(objects[i].propBag, Zeplibhelper400::TypeHolder::URL_VERSION_2));
-      YORVSimpleFactory2::WireObjectPtr response;
-      try {
-        response = factory_.triggerStateChangeNotifications(message.get());
-      } catch (Zeplibhelper400::SIStateError error) {
-        std::cout << "message state error " << static_cast<int>(error) << std::endl;
-        continue;
-      }
-      const bool answered = response && response->GetCount() > 0;
-      if (answered) Commit(objects[i], *response);
-      std::cout << "message " << (answered ? "response" : "no response") << ", rows " << factory_.rows() << std::endl;
-      if (answered && ++responses_ == disableAfter_) {
-        factory_.publishServerEnabledStatus(false);
-        std::cout << "published disabled" << std::endl;
-      }
-    }
-  }
-  void free() override {}
-
- private:
-  void Commit(const ZEP_ZEPi_info_wire_ob& message, const Zeplibhelper400::CWireObject& response) {
-    ZEP_ZEPi_InfoWireObjects answer;
-    answer.length(1);
-    answer[0] = message;
-    response.Get(answer[0].propBag, Zeplibhelper400::CWireObject::ePropNone, false);
-    ZEP_ZEPi_InfoWireObjects_var committed;
-    store_->commit(0, answer, committed.out());
-  }
-
-  ZepTest::RowsFactory& factory_;
-  ZEP_ZEPi_InfoStore_var store_;
-  const int disableAfter_;
-  std::atomic<int> responses_{0};
-};
-
-// The CMS's InfoStore, from its factory.
-ZEP_ZEPi_InfoStore_ptr CmsStore(CORBA::ORB_ptr orb, const char* factoryIor) {
-  CORBA::Object_var object = orb->string_to_object(factoryIor);
-  ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
-  CORBA::Object_var store = factory->newService(L"InfoStore",
-                                                L"");
-  return ZEP_ZEPi_InfoStore::_narrow(store);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,13 +70,24 @@ int main(int argc, char** argv) {
   factory->_obj_is_ready(boa);
   CORBA::Object_var self = factory->_this();
   CORBA::String_var ior = orb->object_to_string(self);
-  StateChangeListener* listener = nullptr;
+  ZepDemo::StateChangeListener* listener = nullptr;
+  std::atomic<int> responses{0};
+  const int disableAfter = argc > 3 ? std::atoi(argv[3]) : 0;
   if (argc > 2) {
-    ZEP_ZEPi_InfoStore_var store = CmsStore(orb, argv[2]);
-    listener = new StateChangeListener(*factory, store, argc > 3 ? std::atoi(argv[3]) : 0);
+    listener = new ZepDemo::StateChangeListener(*factory, [&](const ZepDemo::StateChangeListener::Outcome& outcome) {
+      if (outcome.refused) {
+        std::cout << "message state error " << static_cast<int>(*outcome.refused) << std::endl;
+        return;
+      }
+      std::cout << "message " << (outcome.answered ? "response" : "no response") << ", rows " << factory->rows()
+                << std::endl;
+      if (outcome.answered && ++responses == disableAfter) {
+        factory->publishServerEnabledStatus(false);
+        std::cout << "published disabled" << std::endl;
+      }
+    });
     listener->_obj_is_ready(boa);
-    ZEP_ZEPi_InfoCollectionListener_var listenerRef = listener->_this();
-    store->register_query(0, L"zep.Rows", 0, listenerRef);
+    listener->Register(orb, argv[2], u"zep.Rows");
   }
   std::cout << "started " << ior.in() << std::endl;
   std::thread watcher([] {
