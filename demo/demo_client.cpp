@@ -26,6 +26,7 @@
 //   demo_client <discovery host:port> <second discovery host:port> [<cms host:port>] [start-up options]
 //               [ORB options]
 //   demo_client --bindings [start-up options] [ORB options]   (step 2's list only)
+//   demo_client --query <discovery host:port> [start-up options] [ORB options]   (step 3's query only)
 
 #include <iomanip>
 #include <iostream>
@@ -258,6 +259,46 @@ bool FindFactories(CORBA::ORB_ptr orb, const HostPort& secondAt, ImplServ_YORVFa
   return true;
 }
 
+// The factory discovery found; nil (reported) when the IOR is none.
+ImplServ_YORVFactory_ptr FactoryOf(CORBA::ORB_ptr orb, const Discovered& found) {
+  CORBA::Object_var object = orb->string_to_object(found.ior.c_str());
+  ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
+  if (CORBA::is_nil(factory)) std::cerr << "demo_client: the IOR is not a server factory\n";
+  return factory._retn();
+}
+
+// The factory's "InfoStore"; nil (reported) when it is none.
+ZEP_ZEPi_InfoStore_ptr InfoStoreOf(ImplServ_YORVFactory_ptr factory) {
+  const SZEPString serviceName{std::u16string_view(Zeplibhelper400::NativeChar_Services::ZEPi_IInfoStore)};
+  CORBA::Object_var service = factory->newService(serviceName.wchar(), L"");
+  ZEP_ZEPi_InfoStore_var store = ZEP_ZEPi_InfoStore::_narrow(service);
+  if (CORBA::is_nil(store)) std::cerr << "demo_client: the factory's InfoStore is not an InfoStore\n";
+  return store._retn();
+}
+
+// The sample query, its rows printed and read into bags.
+std::vector<Bag> RunQuery(ZEP_ZEPi_InfoStore_ptr store) {
+  ZEP_ZEPi_InfoWireObjects_var objects;
+  const CORBA::Long count = store->query(0, kQuery, objects.out());
+  std::cout << "query \"" << Narrow(kQuery) << "\": " << count << " objects\n";
+  std::vector<Bag> bags = ToBags(objects.in());
+  PrintBags(bags);
+  return bags;
+}
+
+// Only the sample query, on the InfoStore of the server discovered at `at`.
+int QueryOnly(CORBA::ORB_ptr orb, const HostPort& at) {
+  const std::optional<Discovered> found = Discover(at.host, at.port);
+  if (!found) return 1;
+  ImplServ_YORVFactory_var factory = FactoryOf(orb, *found);
+  if (CORBA::is_nil(factory)) return 1;
+  ZEP_ZEPi_InfoStore_var store = InfoStoreOf(factory);
+  if (CORBA::is_nil(store)) return 1;
+  RunQuery(store);
+  store->free();
+  return 0;
+}
+
 int Run(CORBA::ORB_ptr orb, const HostPort& firstAt, const HostPort& secondAt, const SWCharString& cms) {
   ListBindings(orb);
   ImplServ_YORVFactory_var second;
@@ -271,28 +312,14 @@ int Run(CORBA::ORB_ptr orb, const HostPort& firstAt, const HostPort& secondAt, c
             << kServerKind << "\"\n";
   PrintAddresses(found->ior);
 
-  CORBA::Object_var object = orb->string_to_object(found->ior.c_str());
-  ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
-  if (CORBA::is_nil(factory)) {
-    std::cerr << "demo_client: the IOR is not a server factory\n";
-    return 1;
-  }
+  ImplServ_YORVFactory_var factory = FactoryOf(orb, *found);
+  if (CORBA::is_nil(factory)) return 1;
   CORBA::WString_var version = factory->versionInfo();
   std::cout << "factory: " << Narrow(version) << "\n";
+  ZEP_ZEPi_InfoStore_var store = InfoStoreOf(factory);
+  if (CORBA::is_nil(store)) return 1;
 
-  const SZEPString serviceName{std::u16string_view(Zeplibhelper400::NativeChar_Services::ZEPi_IInfoStore)};
-  CORBA::Object_var service = factory->newService(serviceName.wchar(), L"");
-  ZEP_ZEPi_InfoStore_var store = ZEP_ZEPi_InfoStore::_narrow(service);
-  if (CORBA::is_nil(store)) {
-    std::cerr << "demo_client: the factory's InfoStore is not an InfoStore\n";
-    return 1;
-  }
-
-  ZEP_ZEPi_InfoWireObjects_var objects;
-  const CORBA::Long count = store->query(0, kQuery, objects.out());
-  std::cout << "query \"" << Narrow(kQuery) << "\": " << count << " objects\n";
-  const std::vector<Bag> bags = ToBags(objects.in());
-  PrintBags(bags);
+  const std::vector<Bag> bags = RunQuery(store);
   const bool textReadsBack = !bags.empty() && ShowText(*bags.back());
   const bool picked = ZepDemo::PickWithCriteria(host, bags);
   const bool refused = RunRefusedQuery(store);
@@ -321,16 +348,18 @@ std::optional<HostPort> ParseHostPort(const char* text) {
 
 int main(int argc, char** argv) {
   const bool bindingsOnly = argc >= 2 && std::string(argv[1]) == "--bindings";
-  const std::optional<HostPort> first = argc >= 3 ? ParseHostPort(argv[1]) : std::nullopt;
-  const std::optional<HostPort> second = argc >= 3 ? ParseHostPort(argv[2]) : std::nullopt;
-  if (!bindingsOnly && (!first || !second)) {
+  const bool queryOnly = argc >= 3 && std::string(argv[1]) == "--query";
+  const std::optional<HostPort> first = argc >= 3 ? ParseHostPort(argv[queryOnly ? 2 : 1]) : std::nullopt;
+  const std::optional<HostPort> second = argc >= 3 && !queryOnly ? ParseHostPort(argv[2]) : std::nullopt;
+  if (!bindingsOnly && !(first && (second || queryOnly))) {
     std::cerr << "usage: demo_client <discovery host:port> <second discovery host:port> [<cms host:port>] "
                  "[start-up options] [ORB options]\n"
-                 "       demo_client --bindings [start-up options] [ORB options]\n";
+                 "       demo_client --bindings [start-up options] [ORB options]\n"
+                 "       demo_client --query <discovery host:port> [start-up options] [ORB options]\n";
     return 2;
   }
   SWCharString cms;
-  if (!bindingsOnly && argc > 3 && argv[3][0] != '-') cms.copyFrom(argv[3]);
+  if (!bindingsOnly && !queryOnly && argc > 3 && argv[3][0] != '-') cms.copyFrom(argv[3]);
   ZepDemo::UtilityScope utilities;
   CWireObject::InitializeStaticPropertyMap();
   ZepDemo::DemoOrb orb;
@@ -344,6 +373,8 @@ int main(int argc, char** argv) {
     if (!CORBA::is_nil(orb.orb) && bindingsOnly) {
       ListBindings(orb.orb);
       result = 0;
+    } else if (!CORBA::is_nil(orb.orb) && queryOnly) {
+      result = QueryOnly(orb.orb, *first);
     } else if (!CORBA::is_nil(orb.orb)) {
       result = Run(orb.orb, *first, *second, cms);
     }

@@ -12,13 +12,15 @@
 //
 //   demo_server [--name <factory name>] [--kind <kind>] [--service <name>]...
 //               [--nil-service <name>]... [--refuse] [--until-input-closes]
-//               [start-up options] [ORB options]
+//               [--cms <CMS factory IOR>] [start-up options] [ORB options]
 //
 // --service hosts one more service: a name ending in "_Factory_" gets a
 // server factory object of its own, any other the repository service.
 // --nil-service lists a service whose object is nil. --refuse makes the
 // factory raise connection_failure from getServices, newService and
-// newServices. The tests use these to play the servers of a kind.
+// newServices. The tests use these to play the servers of a kind. --cms
+// asks that CMS to push the server's configuration (sampleserverfactory.h:
+// the most rows a query answers) under the factory's name.
 
 #include <cstdlib>
 #include <iostream>
@@ -34,7 +36,9 @@
 #include "demostartup.h"
 #include "printingpinger.h"
 #include "sampleinfostore.h"
+#include "sampleserverfactory.h"
 #include "servicefactory.h"
+#include "statechangelistener.h"
 
 namespace {
 
@@ -54,6 +58,7 @@ struct Options {
   std::vector<std::wstring> nilServices;
   bool refuse = false;
   bool untilInputCloses = false;
+  std::string cmsIor;
 };
 
 std::wstring WideOption(const char* text) {
@@ -74,6 +79,9 @@ Options TakeOptions(int& argc, char**& argv) {
     } else if (option == "--until-input-closes") {
       options.untilInputCloses = true;
       used = 1;
+    } else if (argc > 2 && option == "--cms") {
+      options.cmsIor = argv[2];
+      used = 2;
     } else if (argc > 2 && option == "--name") {
       options.factoryName.copyFrom(argv[2]);
       used = 2;
@@ -147,9 +155,13 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, Sample
 
   const char* nameServer = std::getenv("ZEP_DEMO_NAMESERVER");
   const uint16_t port = ZepDemo::UnusedPort(kDiscoveryHost);
-  auto* factory = new ZepDemo::ServiceFactory(orb, L"ZEP sample server 4.0",
-                                              {factoryName, options.kind, Wide(nameServer ? nameServer : ""), kContext,
-                                               kDiscoveryHost, Wide(std::to_string(port)), nameServer != nullptr});
+  auto* factory = new ZepDemo::SampleServerFactory(
+      orb, L"ZEP sample server 4.0",
+      {factoryName, options.kind, Wide(nameServer ? nameServer : ""), kContext, kDiscoveryHost,
+       Wide(std::to_string(port)), nameServer != nullptr},
+      *infoStore);
+  auto* stateChanges = new ZepDemo::StateChangeListener(*factory, nullptr);
+  stateChanges->_obj_is_ready(boa);
   factory->SetService(L"InfoStore", infoStoreRef);
   factory->SetService(L"Pinger", pingerRef);
   std::vector<ZepDemo::ServiceFactory*> serviceFactories;
@@ -173,6 +185,7 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, Sample
   try {
     if (port == 0) throw std::runtime_error("no free port on 127.0.0.1");
     factory->startServer();
+    if (!options.cmsIor.empty()) stateChanges->Register(orb, options.cmsIor.c_str(), std::u16string(factoryName.view()));
     CORBA::Object_var factoryRef = factory->_this();
     CORBA::String_var ior = orb->object_to_string(factoryRef);
     std::cout << "discovery listener on 127.0.0.1:" << port << std::endl;
@@ -186,8 +199,11 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, Sample
     std::cerr << "demo_server: " << summary << std::endl;
   } catch (const std::exception& e) {
     std::cerr << "demo_server: " << e.what() << std::endl;
+  } catch (const CORBA::Exception& e) {
+    std::cerr << "demo_server: " << e._name() << std::endl;
   }
   server.Serve(nullptr);
+  stateChanges->_dispose();  // no push reaches the factory after this
   factory->Stop();
   for (ZepDemo::ServiceFactory* serviceFactory : serviceFactories) serviceFactory->_dispose();
   pinger->_dispose();

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs the demo programs of a build: starts omniNames (the name service) on a
-# free port of 127.0.0.1 with its data in the scratch folder, starts two
-# demo_servers of one kind and reads the address of each one's discovery
-# listener and its factory's IOR from its first lines of output, starts the
-# stand-in CMS with both servers in its table, runs demo_client against both
-# servers and the CMS, waits for both servers to stop, checks that each ended
-# with status 0 and left no binding in the name service, then stops the CMS
-# and omniNames. Ends within about a minute whatever happens, and ends only
+# free port of 127.0.0.1 with its data in the scratch folder, starts the
+# stand-in CMS, starts two demo_servers of one kind (the first takes its
+# configuration from the CMS) and reads the address of each one's discovery
+# listener and its factory's IOR from its first lines of output, files both
+# servers in the CMS's table, changes the first server's configuration there
+# with a query before and after, runs demo_client against both servers and
+# the CMS, waits for both servers to stop, checks that each ended with
+# status 0 and left no binding in the name service, then stops the CMS and
+# omniNames. Ends within about a minute whatever happens, and ends only
 # the processes it started, by their PIDs.
 #
 # Both programs use a scratch folder for the registry (ZEP_REGISTRY_DIR) and
@@ -84,26 +86,29 @@ read_server() {
   ior=${line#factory }
 }
 
-# Each server's output comes through a pipe (descriptors 3 and 5); $! is its PID.
-exec 3< <(exec "$bin_dir/demo_server")
-server_pid=$!
-read_server 3
-first_discovery=$discovery first_ior=$ior
-echo "demo: server started (PID $server_pid), discovery listener on $first_discovery"
-exec 5< <(exec "$bin_dir/demo_server" --name demo.SampleServer2)
-second_pid=$!
-read_server 5
-second_discovery=$discovery
-echo "demo: second server started (PID $second_pid), discovery listener on $second_discovery"
-
-# The stand-in CMS files both servers. Its input is a pipe that this script
-# holds open (descriptor 7); closing it stops the CMS.
-cat >"$scratch/cms-table.json" <<TABLE
+# write_table <rows> [<servers>]: the stand-in CMS's table, with the first
+# server's model (the most rows a query answers) and the servers' records,
+# written aside and renamed over the table the CMS reads again.
+write_table() {
+  cat >"$scratch/cms-table.new" <<TABLE
 {"cluster": "democluster",
- "servers": [
-  {"id": 201, "name": "demo.SampleServer", "server": "$first_discovery", "kind": "APSClassFactory", "ior": "$first_ior"},
-  {"id": 202, "name": "demo.SampleServer2", "server": "$discovery", "kind": "APSClassFactory", "ior": "$ior"}]}
+ "models": [{"server": "demo.SampleServer", "rows": $1}],
+ "servers": [${2:-}]}
 TABLE
+  mv "$scratch/cms-table.new" "$scratch/cms-table.json"
+}
+
+# cms_until <pattern>: the CMS's lines, shown, up to the first that matches.
+cms_until() {
+  local line
+  while read -r -t "$wait_seconds" -u 6 line; do
+    echo "stand-in CMS: $line"
+    if [[ $line == $1 ]]; then return 0; fi
+  done
+  echo "demo: the stand-in CMS wrote no line like \"$1\" within $wait_seconds s" >&2
+  exit 1
+}
+
 # The demo's one user gets a password made for this run, and the cluster a
 # key for its failover tokens; only this user may read them, and nothing
 # prints them.
@@ -112,6 +117,11 @@ TABLE
   printf 'demo\n%s\n' "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" >"$scratch/credentials"
   od -An -N32 -tx1 /dev/urandom | tr -d ' \n' >"$scratch/token.key"
 )
+
+# The stand-in CMS starts first, so that the first server can ask it for its
+# configuration. Its input is a pipe that this script holds open (descriptor
+# 7); closing it stops the CMS.
+write_table 2
 mkfifo "$scratch/cms.in"
 exec 6< <(exec "$bin_dir/standin_cms" --table "$scratch/cms-table.json" --name-server "$ZEP_DEMO_NAMESERVER" \
             --credentials "$scratch/credentials" --token-key "$scratch/token.key" <"$scratch/cms.in")
@@ -122,8 +132,36 @@ if ! read -r -t "$wait_seconds" -u 6 line || [[ $line != "cms "* ]]; then
   exit 1
 fi
 cms=${line#cms }
+cms_ior=${cms#* }
 cms=${cms%% *}
-echo "demo: stand-in CMS started (PID $cms_pid) as $cms, both servers in its table"
+echo "demo: stand-in CMS started (PID $cms_pid) as $cms"
+
+# Each server's output comes through a pipe (descriptors 3 and 5); $! is its PID.
+exec 3< <(exec "$bin_dir/demo_server" --cms "$cms_ior")
+server_pid=$!
+read_server 3
+first_discovery=$discovery first_ior=$ior
+echo "demo: server started (PID $server_pid), discovery listener on $first_discovery"
+exec 5< <(exec "$bin_dir/demo_server" --name demo.SampleServer2)
+second_pid=$!
+read_server 5
+second_discovery=$discovery
+echo "demo: second server started (PID $second_pid), discovery listener on $second_discovery"
+
+servers='
+  {"id": 201, "name": "demo.SampleServer", "server": "'$first_discovery'", "kind": "APSClassFactory", "ior": "'$first_ior'"},
+  {"id": 202, "name": "demo.SampleServer2", "server": "'$second_discovery'", "kind": "APSClassFactory", "ior": "'$ior'"}'
+write_table 2 "$servers"
+echo "demo: both servers in the stand-in CMS's table"
+
+# The first server's configuration: the CMS pushed its model when the server
+# registered, and the server answered what it applied. A change in the
+# table is pushed as an update, and the next query shows it.
+cms_until "commit demo.SampleServer version 1 *"
+timeout "$wait_seconds" "$bin_dir/demo_client" --query "$first_discovery"
+write_table 5 "$servers"
+echo "demo: the table allows the first server 5 rows a query"
+cms_until "commit demo.SampleServer version 2 *"
 discovery=$first_discovery
 
 timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery" "$second_discovery" "$cms"

@@ -128,6 +128,11 @@ void CheckTable(const CORBA::WChar* queryText) {
                                nullptr, nullptr);
 }
 
+// How many of the sample objects a query answers under the limit.
+CORBA::ULong RowsWithin(int32_t maxRows) {
+  return static_cast<CORBA::ULong>(std::min<size_t>(std::size(kSampleObjects), static_cast<size_t>(std::max(maxRows, 0))));
+}
+
 }  // namespace
 
 SampleInfoStore::SampleInfoStore(std::u16string serverName) : serverName_(std::move(serverName)) {}
@@ -136,13 +141,13 @@ CORBA::Long SampleInfoStore::queryEx3(CORBA::Long /*flags*/, CORBA::Long /*optio
                                       ZEP_ZEPi_InfoWireObjects3_out objects,
                                       ZEP_ZEPi_InfoObjectWireIteratorEx3_out iterator) {
   CheckTable(queryText);
+  const CORBA::ULong rows = RowsWithin(maxRows_);
   ZEP_ZEPi_InfoWireObjects3_var result = new ZEP_ZEPi_InfoWireObjects3;
-  result->length(static_cast<CORBA::ULong>(std::size(kSampleObjects)));
-  CORBA::ULong index = 0;
-  for (const SampleObject& sample : kSampleObjects) result[index++] = ToWire3(sample, serverName_);
+  result->length(rows);
+  for (CORBA::ULong index = 0; index < rows; ++index) result[index] = ToWire3(kSampleObjects[index], serverName_);
   objects = result._retn();
   iterator = ZEP_ZEPi_InfoObjectWireIteratorEx3::_nil();
-  return static_cast<CORBA::Long>(index);
+  return static_cast<CORBA::Long>(rows);
 }
 
 void SampleInfoStore::freeEx3(CORBA::Long) {}
@@ -150,12 +155,12 @@ void SampleInfoStore::freeEx3(CORBA::Long) {}
 CORBA::Long SampleInfoStore::query(CORBA::Long /*flags*/, const CORBA::WChar* queryText,
                                    ZEP_ZEPi_InfoWireObjects_out objects) {
   CheckTable(queryText);
+  const CORBA::ULong rows = RowsWithin(maxRows_);
   ZEP_ZEPi_InfoWireObjects_var result = new ZEP_ZEPi_InfoWireObjects;
-  result->length(static_cast<CORBA::ULong>(std::size(kSampleObjects)));
-  CORBA::ULong index = 0;
-  for (const SampleObject& sample : kSampleObjects) result[index++] = ToWire(sample);
+  result->length(rows);
+  for (CORBA::ULong index = 0; index < rows; ++index) result[index] = ToWire(kSampleObjects[index]);
   objects = result._retn();
-  return static_cast<CORBA::Long>(index);
+  return static_cast<CORBA::Long>(rows);
 }
 
 CORBA::Long SampleInfoStore::register_query(CORBA::Long, const CORBA::WChar*, CORBA::Long,

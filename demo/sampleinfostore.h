@@ -7,8 +7,11 @@
 // name). queryEx3's rows also carry SI_SERVER_NAME, the name of the server
 // that answered, and no iterator. Only query, queryEx3 and the frees do
 // anything; the other operations raise zep_abuse (error 11, message 90002),
-// since the sample holds nothing to commit or listen to.
+// since the sample holds nothing to commit or listen to. A query answers at
+// most the rows set by SetMaxRows (all until then).
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include <zepinames.h>
@@ -23,6 +26,8 @@ class SampleInfoStore : public ZEP_ZEPi_InfoStoreEx4_skel {
                        ZEP_ZEPi_InfoWireObjects3_out objects,
                        ZEP_ZEPi_InfoObjectWireIteratorEx3_out iterator) override;
   void freeEx3(CORBA::Long flags) override;
+  void SetMaxRows(int32_t rows) { maxRows_ = rows; }
+
   CORBA::Long query(CORBA::Long flags, const CORBA::WChar* queryText,
                     ZEP_ZEPi_InfoWireObjects_out objects) override;
   CORBA::Long register_query(CORBA::Long flags, const CORBA::WChar* queryText,
@@ -49,6 +54,7 @@ class SampleInfoStore : public ZEP_ZEPi_InfoStoreEx4_skel {
 
  private:
   const std::u16string serverName_;
+  std::atomic<int32_t> maxRows_{INT32_MAX};
 };
 
 }  // namespace ZepDemo

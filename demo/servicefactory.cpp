@@ -9,8 +9,8 @@ constexpr CORBA::Short kRefused = 2;
 }  // namespace
 
 ServiceFactory::ServiceFactory(CORBA::ORB_ptr orb, std::wstring versionInfo, const Registration& registration)
-    : YORVSimpleFactory(orb, registration.name, registration.kind, registration.nameServer, registration.context,
-                        registration.ipv4Interface, u"", registration.port, u"", u"", registration.registerFactory),
+    : YORVSimpleFactory2(orb, registration.name, registration.kind, registration.nameServer, registration.context,
+                         registration.ipv4Interface, u"", registration.port, u"", u"", registration.registerFactory),
       versionInfo_(std::move(versionInfo)) {}
 
 ServiceFactory::ServiceFactory(CORBA::ORB_ptr orb, std::wstring versionInfo)

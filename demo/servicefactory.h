@@ -7,7 +7,8 @@
 // connection_failure. A service hosted as nil is listed, and newServices
 // answers nil for it. A refusing factory raises connection_failure from
 // getServices, newService and newServices (a server that is up but will not
-// serve). It is a YORVSimpleFactory: killServer(0xFFFF) hands the stop to
+// serve). It is a configurable factory (YORVSimpleFactory2) that stops as a
+// YORVSimpleFactory does: killServer(0xFFFF) hands the stop to
 // the process's server (SIServerController), whose stop calls RequestKill;
 // any other code only records the request. The program's main thread waits
 // for it (WaitForKill, KillRequested), then stops the factory (Stop:
@@ -27,13 +28,13 @@
 
 #include <dunlib/swcharstring.h>
 #include <implservnames.h>
-#include <zeplibhelper/yorvsimplefactory.h>
+#include <zeplibhelper/yorvsimplefactory2.h>
 
 namespace ZepDemo {
 
-class ServiceFactory : public Zeplibhelper400::YORVSimpleFactory {
+class ServiceFactory : public Zeplibhelper400::YORVSimpleFactory2 {
  public:
-  // The YORVSimpleFactory arguments.
+  // The factory's registration arguments.
   struct Registration {
     Dunlib400::SWCharString name;
     Dunlib400::SWCharString kind;
