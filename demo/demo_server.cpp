@@ -203,8 +203,9 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, Sample
     std::cerr << "demo_server: " << e._name() << std::endl;
   }
   server.Serve(nullptr);
-  stateChanges->_dispose();  // no push reaches the factory after this
+  stateChanges->Close();
   factory->Stop();
+  stateChanges->_dispose();
   for (ZepDemo::ServiceFactory* serviceFactory : serviceFactories) serviceFactory->_dispose();
   pinger->_dispose();
   infoStore->_dispose();

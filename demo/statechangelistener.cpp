@@ -27,7 +27,14 @@ void StateChangeListener::Register(CORBA::ORB_ptr orb, const char* cmsFactoryIor
   store->register_query(0, name.wchar(), 0, self);
 }
 
+void StateChangeListener::Close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = true;
+}
+
 void StateChangeListener::push(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& objects) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (closed_) return;
   for (CORBA::ULong i = 0; i < objects.length(); ++i) {
     YORVSimpleFactory2::WireObjectPtr message(new CWireObject(objects[i].propBag, Zeplibhelper400::TypeHolder::URL_VERSION_2));
     Outcome outcome;
@@ -42,18 +49,14 @@ void StateChangeListener::push(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& obje
   }
 }
 
+// Called with the mutex held.
 void StateChangeListener::Commit(const ZEP_ZEPi_info_wire_ob& message, const CWireObject& response) {
   ZEP_ZEPi_InfoWireObjects answer;
   answer.length(1);
   answer[0] = message;
   response.Get(answer[0].propBag, CWireObject::ePropNone, false);
-  ZEP_ZEPi_InfoStore_var store;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    store = ZEP_ZEPi_InfoStore::_duplicate(store_);
-  }
   ZEP_ZEPi_InfoWireObjects_var committed;
-  store->commit(0, answer, committed.out());
+  store_->commit(0, answer, committed.out());
 }
 
 }  // namespace ZepDemo

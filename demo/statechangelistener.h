@@ -6,12 +6,14 @@
 // name, that hands each message pushed to the factory's
 // triggerStateChangeNotifications and sends a non-empty response back by
 // commit (on the push's thread, holding no lock of the factory). What
-// became of each message goes to the report given.
+// became of each message goes to the report given. Pushes are handled one
+// at a time.
 //
 //   auto* listener = new StateChangeListener(*factory, report);
 //   listener->_obj_is_ready(boa);
 //   listener->Register(orb, cmsFactoryIor, u"demo.SampleServer");
 //   ...
+//   listener->Close();     // before the factory goes
 //   listener->_dispose();
 
 #include <functional>
@@ -39,6 +41,9 @@ class StateChangeListener : public ZEP_ZEPi_InfoCollectionListener_skel {
   // server's state changes here; throws what the calls raise.
   void Register(CORBA::ORB_ptr orb, const char* cmsFactoryIor, const std::u16string& serverName);
 
+  // Later pushes are ignored; returns once a push under way is done.
+  void Close();
+
   void push(CORBA::Long queryId, const ZEP_ZEPi_InfoWireObjects& objects) override;
   void free() override {}
 
@@ -47,8 +52,9 @@ class StateChangeListener : public ZEP_ZEPi_InfoCollectionListener_skel {
 
   Zeplibhelper400::YORVSimpleFactory2& factory_;
   const Report report_;
-  std::mutex mutex_;
+  std::mutex mutex_;  // held through each push
   ZEP_ZEPi_InfoStore_var store_;
+  bool closed_ = false;
 };
 
 }  // namespace ZepDemo

@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     std::unique_lock<std::mutex> held(g_mutex);
     g_wake.wait(held, [] { return g_stopRequested; });
   }
+  if (listener) listener->Close();
   factory->killServer(0);
   if (listener) listener->_dispose();
   boa->destroy();

@@ -33,11 +33,12 @@ struct Step {
   std::vector<std::string> serverLines;
 };
 
-// The peer publishes itself disabled after its second response.
+// The peer publishes itself disabled after its second response. Each table
+// differs in size from the one before, so that the CMS sees every change.
 const Step kSteps[] = {
     {"a full message lacking its install", 20, "part-missing",
      {"push zep.Rows 1"}, {"message state error 1"}},
-    {"an update before any full message", 21, "update-first",
+    {"an update before any full message", 210, "update-first",
      {"push zep.Rows 2"}, {"message state error 2"}},
     {"the full message enables the server", 20, "normal",
      {"push zep.Rows 3", "commit zep.Rows version 3 disabled false config error 0 container 201 version 3: Rows=20"},
