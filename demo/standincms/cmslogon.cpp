@@ -20,17 +20,17 @@ Dunlib400::SWCharString Wide(const std::string& ascii) {
 }
 
 // "<user>\0<password>"; nothing for any other form.
-std::optional<Credentials> Parse(const ZEP_ZEPs_Buffer& buffer) {
+std::optional<ZepDemo::Credentials> Parse(const ZEP_ZEPs_Buffer& buffer) {
   const std::string text(reinterpret_cast<const char*>(buffer.get_buffer()), buffer.length());
   const std::size_t separator = text.find('\0');
   if (separator == std::string::npos) return std::nullopt;
-  return Credentials{text.substr(0, separator), text.substr(separator + 1)};
+  return ZepDemo::Credentials{text.substr(0, separator), text.substr(separator + 1)};
 }
 
 }  // namespace
 
 CmsLogon::CmsLogon(TableFile& table, CmsSessions& sessions, const FailoverTokens& tokens,
-                   std::optional<Credentials> credentials)
+                   std::optional<ZepDemo::Credentials> credentials)
     : table_(table), sessions_(sessions), tokens_(tokens), credentials_(std::move(credentials)) {}
 
 std::optional<ZEP_ZEPs_STATUS> CmsLogon::Scripted(CORBA::String_out result) {
@@ -62,7 +62,7 @@ ZEP_ZEPs_STATUS CmsLogon::UserLogonEx3(CORBA::Long /*flags*/, const ZEP_ZEPs_Buf
                                        ZEP_ZEPs_Buffer_out continuation) {
   continuation = new ZEP_ZEPs_Buffer;
   if (const std::optional<ZEP_ZEPs_STATUS> scripted = Scripted(result)) return *scripted;
-  const std::optional<Credentials> given = Parse(credentials);
+  const std::optional<ZepDemo::Credentials> given = Parse(credentials);
   if (!credentials_ || !given || !SecretsEqual(given->user, credentials_->user) ||
       !SecretsEqual(given->password, credentials_->password)) {
     ZepDemo::WriteLine("logon refused");

@@ -24,6 +24,7 @@
 #include <zepsnames.h>
 
 #include "cmssecrets.h"
+#include "credentials.h"
 #include "cmssessions.h"
 #include "cmstable.h"
 #include "cmstokens.h"
@@ -33,7 +34,7 @@ namespace StandInCms {
 class CmsLogon : public ZEP_ZEPs_LogonEx3_skel {
  public:
   CmsLogon(TableFile& table, CmsSessions& sessions, const FailoverTokens& tokens,
-           std::optional<Credentials> credentials);
+           std::optional<ZepDemo::Credentials> credentials);
 
   ZEP_ZEPs_STATUS UserLogonEx3(CORBA::Long flags, const ZEP_ZEPs_Buffer& credentials, const CORBA::WChar* request,
                                CORBA::String_out result, ZEP_ZEPs_Buffer_out continuation) override;
@@ -61,7 +62,7 @@ class CmsLogon : public ZEP_ZEPs_LogonEx3_skel {
   TableFile& table_;
   CmsSessions& sessions_;
   const FailoverTokens& tokens_;
-  const std::optional<Credentials> credentials_;
+  const std::optional<ZepDemo::Credentials> credentials_;
 };
 
 }  // namespace StandInCms

@@ -22,7 +22,7 @@
 //               [--long-factory-name <n>] [--padded-ior <n>] [--name-server <host:port>]
 //               [--credentials <file>] [--token-key <file>]
 //
-//   --credentials file     the user's name and password, one a line (cmssecrets.h)
+//   --credentials file     the user's name and password, one a line (credentials.h)
 //   --token-key file       the cluster's key of failover tokens (cmssecrets.h)
 //   --page-size n          at most n rows in a query's first sequence, the rest
 //                          through an iterator, n a page
@@ -49,6 +49,7 @@
 #include "cmslogon.h"
 #include "cmsrandom.h"
 #include "cmssecrets.h"
+#include "credentials.h"
 #include "cmssessions.h"
 #include "cmstable.h"
 #include "cmstokens.h"
@@ -176,15 +177,15 @@ void WaitForEnd(ZepDemo::ServiceFactory& factory) {
   }
 }
 
-// What the logon needs; throws SecretError when a secret file cannot be read.
+// What the logon needs; throws ZepDemo::CredentialsError when a secret file cannot be read.
 struct LogonSecrets {
-  std::optional<Credentials> credentials;
+  std::optional<ZepDemo::Credentials> credentials;
   std::string tokenKey;
 };
 
 LogonSecrets ReadSecrets(const Options& options) {
   LogonSecrets secrets;
-  if (!options.credentials.empty()) secrets.credentials = ReadCredentials(options.credentials);
+  if (!options.credentials.empty()) secrets.credentials = ZepDemo::ReadCredentials(options.credentials);
   secrets.tokenKey = options.tokenKey.empty() ? RandomBytes(kOwnTokenKeyBytes) : ReadTokenKey(options.tokenKey);
   return secrets;
 }
