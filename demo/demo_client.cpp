@@ -21,10 +21,16 @@
 //      (cmsservers.h). The rows are filed in a server handler, which picks
 //      one round robin three times; the last pick hands out its
 //      "InfoStore" (serverroundrobin.h).
-//   6. Both servers are asked to stop (killServer(0xFFFF)).
+//   6. With the user's credentials as well: the service manager
+//      (ServiceMgrFactory::init, which starts the client's ORB from the KVR
+//      values) logs the user on through the CMS's unmanaged "Logon"
+//      (demologon.h) and hands out two new managed InfoStores of the kind,
+//      which are queried through their stubs and name the servers that
+//      answered (managedstores.h).
+//   7. Both servers are asked to stop (killServer(0xFFFF)).
 //
-//   demo_client <discovery host:port> <second discovery host:port> [<cms host:port>] [start-up options]
-//               [ORB options]
+//   demo_client <discovery host:port> <second discovery host:port> [<cms host:port>
+//               [--credentials <file>]] [start-up options] [ORB options]
 //   demo_client --bindings [start-up options] [ORB options]   (step 2's list only)
 //   demo_client --query <discovery host:port> [start-up options] [ORB options]   (step 3's query only)
 
@@ -51,10 +57,15 @@
 #include <zeplibhelper/wireob.h>
 #include <zeplibhelper/yorvsimplefactory.h>
 #include <zeplibhelper/yorvsimplefactorymgr.h>
+#include <zeplibhelper/zepframeworkexception.h>
+#include <zepframework/servicemgrfactory.h>
 
 #include "cmsservers.h"
+#include "credentials.h"
+#include "demologon.h"
 #include "demonameservice.h"
 #include "demostartup.h"
+#include "managedstores.h"
 #include "serverpick.h"
 #include "serverroundrobin.h"
 
@@ -299,7 +310,22 @@ int QueryOnly(CORBA::ORB_ptr orb, const HostPort& at) {
   return 0;
 }
 
-int Run(CORBA::ORB_ptr orb, const HostPort& firstAt, const HostPort& secondAt, const SWCharString& cms) {
+// Step 6: the user's session and the managed InfoStores of the kind.
+bool RunManaged(const SWCharString& cms, const std::string& credentialsFile) {
+  const CSmartRefCountPtr<Zeplibhelper400::IServiceMgr> manager = Zeplibhelper400::ServiceMgrFactory::getServiceMgr();
+  if (!manager) return false;
+  const ZepDemo::Credentials credentials = ZepDemo::ReadCredentials(credentialsFile);
+  const std::optional<ZepDemo::DemoSession> session = ZepDemo::LogOn(*manager, cms, credentials);
+  if (!session) return false;
+  std::cout << "service manager: " << credentials.user << " logged on to the CMS " << Narrow(cms)
+            << " through its Logon\n";
+  const bool both = ZepDemo::ShowManagedStores(*manager, cms, u"APSClassFactory", *session);
+  std::cout << (both ? "round robin: both servers served\n" : "round robin: one server served both\n");
+  return both;
+}
+
+int Run(CORBA::ORB_ptr orb, const HostPort& firstAt, const HostPort& secondAt, const SWCharString& cms,
+        const std::string& credentialsFile) {
   ListBindings(orb);
   ImplServ_YORVFactory_var second;
   if (!FindFactories(orb, secondAt, second)) return 1;
@@ -326,13 +352,14 @@ int Run(CORBA::ORB_ptr orb, const HostPort& firstAt, const HostPort& secondAt, c
   std::vector<Zeplibhelper400::CPropWireObject::Ptr> servers;
   const bool listed = cms.isEmpty() || (ZepDemo::ListServersOnCms(orb, cms.c_str(), u"APSClassFactory", servers) &&
                                         ZepDemo::PickRoundRobin(orb, servers));
+  const bool managed = credentialsFile.empty() || RunManaged(cms, credentialsFile);
 
   store->free();
   // Each server's stop runs on a thread of its own after the reply has left.
   factory->killServer(YORVSimpleFactory::KILL_BY_SERVER);
   second->killServer(YORVSimpleFactory::KILL_BY_SERVER);
   std::cout << "servers asked to stop\n";
-  return textReadsBack && picked && refused && listed ? 0 : 1;
+  return textReadsBack && picked && refused && listed && managed ? 0 : 1;
 }
 
 }  // namespace
@@ -352,20 +379,30 @@ int main(int argc, char** argv) {
   const std::optional<HostPort> first = argc >= 3 ? ParseHostPort(argv[queryOnly ? 2 : 1]) : std::nullopt;
   const std::optional<HostPort> second = argc >= 3 && !queryOnly ? ParseHostPort(argv[2]) : std::nullopt;
   if (!bindingsOnly && !(first && (second || queryOnly))) {
-    std::cerr << "usage: demo_client <discovery host:port> <second discovery host:port> [<cms host:port>] "
-                 "[start-up options] [ORB options]\n"
+    std::cerr << "usage: demo_client <discovery host:port> <second discovery host:port> [<cms host:port> "
+                 "[--credentials <file>]] [start-up options] [ORB options]\n"
                  "       demo_client --bindings [start-up options] [ORB options]\n"
                  "       demo_client --query <discovery host:port> [start-up options] [ORB options]\n";
     return 2;
   }
   SWCharString cms;
   if (!bindingsOnly && !queryOnly && argc > 3 && argv[3][0] != '-') cms.copyFrom(argv[3]);
+  const std::string credentialsFile =
+      !cms.isEmpty() && argc > 5 && std::string(argv[4]) == "--credentials" ? argv[5] : "";
   ZepDemo::UtilityScope utilities;
   CWireObject::InitializeStaticPropertyMap();
   ZepDemo::DemoOrb orb;
   int result = 1;
   try {
-    orb = ZepDemo::StartOrb(argc, argv, Zeplibhelper400::OCI_Config::ServerType_Client);
+    if (credentialsFile.empty()) {
+      orb = ZepDemo::StartOrb(argc, argv, Zeplibhelper400::OCI_Config::ServerType_Client);
+    } else {
+      // The service manager starts the ORB from the KVR values; the client uses it too.
+      Zeplibhelper400::ServiceMgrFactory::init();
+      if (const CSmartRefCountPtr<Zeplibhelper400::IServiceMgr> manager =
+              Zeplibhelper400::ServiceMgrFactory::getServiceMgr())
+        orb.orb = manager->getORB();
+    }
   } catch (...) {
     std::cerr << "demo_client: start-up failed: " << ZepDemo::StartupFailureText() << "\n";
   }
@@ -376,8 +413,10 @@ int main(int argc, char** argv) {
     } else if (!CORBA::is_nil(orb.orb) && queryOnly) {
       result = QueryOnly(orb.orb, *first);
     } else if (!CORBA::is_nil(orb.orb)) {
-      result = Run(orb.orb, *first, *second, cms);
+      result = Run(orb.orb, *first, *second, cms, credentialsFile);
     }
+  } catch (const Zeplibhelper400::ZEPFrameworkException& e) {
+    std::cerr << "demo_client: " << Narrow(e.toString()) << "\n";
   } catch (const ImplServ_YORVFactory::connection_failure& e) {
     std::cerr << "demo_client: the factory refused: " << Narrow(e.reason) << "\n";
   } catch (const CORBA::SystemException& e) {
@@ -388,6 +427,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "demo_client: " << e.what() << "\n";
   }
+  if (!credentialsFile.empty()) Zeplibhelper400::ServiceMgrFactory::release();
   ZepDemo::StopOrb(orb);
   CWireObject::TerminateStaticPropertyMap();
   return result;
