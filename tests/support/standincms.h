@@ -90,6 +90,12 @@ class StandInCms {
     return lines;
   }
 
+  // Ends it at once by its PID, as a crash would.
+  void Kill() {
+    if (process_) process_->Kill();
+  }
+  int pid() const { return process_ ? process_->pid() : 0; }
+
   // Its exit code (-1 when it had to be killed).
   int Stop() { return process_ ? process_->Finish(kTimeout) : -1; }
 
