@@ -14,6 +14,7 @@
 #include <dunlib/logcapture.h>
 #include <dunlib/registry.h>
 #include <dunlib/siuri.h>
+#include <dunlib/stime.h>
 #include <dunlib/szepstring.h>
 #include <zepframework/abstractstubhelper.h>
 #include <zepframework/kvrregistry.h>
@@ -24,6 +25,7 @@
 #include <zeplibhelper/wireob.h>
 #include <zepsnames.h>
 
+#include <zeplibhelper/zepframeworkexception.h>
 #include "support/standincluster.h"
 #include "support/widetext.h"
 
@@ -37,9 +39,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int32_t kClockStepMs = 5000;
+constexpr int32_t kClockLimitMs = 200000;
+
 const std::wstring kStoreQuery = L"SELECT SI_ID, SI_NAME, SI_DESCRIPTION FROM KX_INFOOBJECTS";
-const std::wstring kCmsQuery =
-    L"SELECT SI_NAME FROM KX_SYSTEMOBJS WHERE (SI_PARENTID=16 AND SI_SERVER_KIND = 'aps') ORDER BY SI_NAME ASC";
 
 // The manager's ORB: the smallest call time-out, listening on loopback only.
 void StartManager() {
@@ -108,16 +111,6 @@ std::string Query(const ManagedService::Ptr& service, const std::wstring& text) 
   return server.isEmpty() ? std::to_string(count) + " rows" : Narrow(server.view());
 }
 
-// The query after the failure of the service's server: the failed call, the
-// move, and the call on the new stub. The time the move took.
-Clock::duration QueryAfterFailure(const ManagedService::Ptr& service, const std::wstring& text, std::string& answer) {
-  const Clock::time_point start = Clock::now();
-  EXPECT_THROW(Query(service, text), CORBA::SystemException);
-  service->reValidate();
-  answer = Query(service, text);
-  return Clock::now() - start;
-}
-
 void ExpectNoSecretIn(const SLogCapture& capture, const std::vector<std::string>& secrets) {
   for (const STraceRecord& trace : capture.Traces())
     for (const std::string& secret : secrets)
@@ -146,16 +139,16 @@ TEST(ServiceMgrEndToEnd, AManagedInfoStoreMovesToTheOtherServerWhenItsServerIsKi
   ASSERT_EQ(first, cluster.serverName(killed));
 
   cluster.server(killed).Kill();
-  std::string answer;
-  QueryAfterFailure(service, kStoreQuery, answer);
-  EXPECT_EQ(answer, cluster.serverName(1 - killed));
+  EXPECT_THROW(Query(service, kStoreQuery), CORBA::SystemException);
+  service->reValidate();
+  EXPECT_EQ(Query(service, kStoreQuery), cluster.serverName(1 - killed));
   EXPECT_EQ(service->getFailoverTicket(), 1u);
-  ExpectNoSecretIn(capture, {session.sessionId, session.failoverToken});
+  ExpectNoSecretIn(capture, {session.sessionId, session.failoverToken, cluster.logon().password()});
   ServiceMgrFactory::release();
 }
 
 TEST(ServiceMgrEndToEnd, TheSessionMovesToTheClustersOtherCmsAndLogsOnWithItsFailoverToken) {
-  StandInCluster cluster({"demo.First"}, 2);
+  StandInCluster cluster({"demo.First", "demo.Second"}, 2);
   ASSERT_EQ("", cluster.error());
   SLogCapture capture;
   StartManager();
@@ -165,28 +158,54 @@ TEST(ServiceMgrEndToEnd, TheSessionMovesToTheClustersOtherCmsAndLogsOnWithItsFai
   const std::string firstCms = cluster.cms(0).name();
   const Session session = LogOn(*manager, firstCms, cluster.logon());
   StoreHelpers helpers;
-  ServerSpec::Ptr spec(new ServerSpec(u"", u"aps", Wide(firstCms)));
-  const ManagedService::Ptr service = manager->getManagedService(IManagedService::NO_ID, NativeChar_Services::ZEPi_IInfoStore,
-                                                                 spec, session.uri, session.token, helpers);
-  ASSERT_TRUE(service);
-  EXPECT_EQ(Query(service, kCmsQuery), "2 rows");
+  const auto request = [&] {
+    ServerSpec::Ptr spec(new ServerSpec(u"", Wide(StandInCluster::kKind), Wide(firstCms)));
+    return manager->getManagedService(IManagedService::LB_ID, NativeChar_Services::ZEPi_IInfoStore, spec, session.uri,
+                                      session.token, helpers);
+  };
+  const ManagedService::Ptr before = request();
+  ASSERT_TRUE(before);
+  EXPECT_EQ(Narrow(before->getCMS().view()), firstCms);
 
   cluster.cms(0).Kill();
-  std::string answer;
-  const Clock::duration moved = QueryAfterFailure(service, kCmsQuery, answer);
-  EXPECT_EQ(answer, "2 rows");
-  EXPECT_EQ(Narrow(service->getCMS().view()), cluster.cms(1).name());
+  // A failed CMS keeps its valid records until they are older than 60 s at a
+  // cache pass (every 120 s, run by a proxied call's pulse); a request then
+  // finds no valid server under it, and the session moves. The test clock
+  // goes on in steps of 5 s, each with a pulse and a request.
+  const int32_t diedAt = STime::GetCurrentTime().GetTotalMilliseconds();
+  const std::string secondCms = cluster.cms(1).name();
+  ManagedService::Ptr after;
+  int32_t movedAfterMs = 0;
+  Clock::duration moving{};
+  for (int32_t waited = kClockStepMs; waited <= kClockLimitMs && movedAfterMs == 0; waited += kClockStepMs) {
+    STime::SetTickCountForTesting(diedAt + waited);
+    before->pulse();
+    const Clock::time_point start = Clock::now();
+    after = request();
+    moving = Clock::now() - start;
+    ASSERT_TRUE(after);
+    if (Narrow(after->getCMS().view()) == secondCms) movedAfterMs = waited;
+  }
+  STime::ResetTickCountForTesting();
+  EXPECT_GT(movedAfterMs, 60000);
+  EXPECT_LE(movedAfterMs, 180000);
+  ASSERT_TRUE(after);
+  // The request finds the service it had; marked invalid by the move, it moves too at its next use.
+  if (!after->checkState()) after->reValidate();
+  const std::string answer = Query(after, kStoreQuery);
+  EXPECT_TRUE(answer == cluster.serverName(0) || answer == cluster.serverName(1)) << answer;
   const std::vector<std::string> lines = cluster.cms(1).LinesThrough("token logon granted session #1");
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "token logon granted session #1");
-  const SWCharString newUri = service->getURI();
-  const SWCharString newToken = service->getToken();
-  EXPECT_NE(Narrow(newUri.view()), Narrow(session.uri.view()));
-  EXPECT_EQ(Narrow(newToken.view()).rfind(cluster.cms(1).name() + "@", 0), 0u);
-  ExpectNoSecretIn(capture, {session.sessionId, session.failoverToken, Narrow(newUri.view()),
-                             Narrow(newToken.view()).substr(cluster.cms(1).name().size() + 1)});
-  std::cout << "the session moved " << std::chrono::duration_cast<std::chrono::milliseconds>(moved).count()
-            << " ms after its CMS was killed\n";
+  const std::string newUri = Narrow(after->getURI().view());
+  const std::string newToken = Narrow(after->getToken().view());
+  EXPECT_EQ(newUri.rfind("yorv:iiop://" + secondCms + ";SI_SESSIONID=", 0), 0u) << newUri;
+  EXPECT_EQ(newToken.rfind(secondCms + "@", 0), 0u);
+  ExpectNoSecretIn(capture, {session.sessionId, session.failoverToken, newUri.substr(newUri.rfind('=') + 1),
+                             newToken.substr(secondCms.size() + 1), cluster.logon().password()});
+  std::cout << "the session moved " << movedAfterMs / 1000 << " s (test clock) after its CMS was killed; "
+            << "the request that moved it took " << std::chrono::duration_cast<std::chrono::milliseconds>(moving).count()
+            << " ms\n";
   ServiceMgrFactory::release();
 }
 
