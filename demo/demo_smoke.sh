@@ -49,6 +49,11 @@ expected=(
   '^  demo\.SampleServer2  server 127\.0\.0\.1:[0-9]+, alive 1$'
   '^round robin over 2 servers: (demo\.SampleServer2?), (demo\.SampleServer2?), \1$'
   '^  InfoStore of demo\.SampleServer2?: handed out$'
+  '^service manager: demo logged on to the CMS 127\.0\.0\.1:[0-9]+ through its Logon$'
+  '^managed InfoStore 1: 5 objects from demo\.SampleServer2?$'
+  '^managed InfoStore 2: 5 objects from demo\.SampleServer2?$'
+  '^round robin: both servers served$'
+  '^stand-in CMS: logon granted session #1$'
   '^servers asked to stop$'
   '^demo: servers stopped$'
   '^name service at 127\.0\.0\.1:[0-9]+: 0 factories of kind "APSClassFactory" in context "demo"$'
@@ -63,4 +68,9 @@ for pattern in "${expected[@]}"; do
     missing=1
   fi
 done
+# No user URI or session id is ever printed.
+if grep -Eq -- 'SI_SESSIONID|yorv:iiop' <<<"$output"; then
+  echo "smoke: a line shows a user URI or session id" >&2
+  missing=1
+fi
 exit "$missing"

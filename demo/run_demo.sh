@@ -13,7 +13,10 @@
 #
 # Both programs use a scratch folder for the registry (ZEP_REGISTRY_DIR) and
 # the event log (ZEP_EVENTLOG), removed at the end, so the demo touches no
-# system file; their message texts come from demo/resources.
+# system file; their message texts come from demo/resources. The registry
+# holds the KVR values of the client's service manager; the folder also holds
+# the demo user's credentials and the cluster's token key, made for this run
+# and readable by the user only.
 #
 #   demo/run_demo.sh <folder of demo_server and demo_client>
 set -euo pipefail
@@ -164,7 +167,7 @@ echo "demo: the table allows the first server 5 rows a query"
 cms_until "commit demo.SampleServer version 2 *"
 discovery=$first_discovery
 
-timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery" "$second_discovery" "$cms"
+timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery" "$second_discovery" "$cms" --credentials "$scratch/credentials"
 
 # The client asked both servers to stop: each one's output ends when it exits.
 deadline=$((SECONDS + wait_seconds))
