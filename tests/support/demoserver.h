@@ -4,7 +4,8 @@
 // The demo's sample server (demo/demo_server) as a second process of a
 // test: a server factory with the services and modes given as options, its
 // discovery listener on 127.0.0.1, and a "Pinger" that prints a line per
-// ping. It runs until the object goes (its input closes) or Kill.
+// ping. It runs until the object goes (its input closes) or Kill. Another
+// helper program that prints the same two first lines may take its place.
 //
 //   ZepTest::DemoServer server({"--service", "B_Factory_", "--refuse"});
 //   ASSERT_EQ("", server.error());
@@ -26,7 +27,7 @@ class DemoServer {
  public:
   static constexpr std::chrono::seconds kTimeout{20};
 
-  explicit DemoServer(std::vector<std::string> options = {}) {
+  explicit DemoServer(std::vector<std::string> options = {}, const std::string& program = "demo_server") {
     const char* binDir = std::getenv("ZEP_TEST_BIN_DIR");
     if (!binDir) {
       error_ = "ZEP_TEST_BIN_DIR is not set";
@@ -34,7 +35,7 @@ class DemoServer {
     }
     options.push_back("--until-input-closes");
     try {
-      process_ = std::make_unique<ChildProcess>(std::string(binDir) + "/demo_server", options);
+      process_ = std::make_unique<ChildProcess>(std::string(binDir) + "/" + program, options);
     } catch (const std::exception& e) {
       error_ = e.what();
       return;
@@ -43,7 +44,7 @@ class DemoServer {
     const std::optional<std::string> listener = process_->ReadLine(kTimeout);
     const std::optional<std::string> factory = process_->ReadLine(kTimeout);
     if (!listener || !factory || factory->compare(0, 8, "factory ") != 0) {
-      error_ = "demo_server did not start: " + listener.value_or("(no line)");
+      error_ = program + " did not start: " + listener.value_or("(no line)");
       return;
     }
     discovery_ = listener->substr(listener->rfind(' ') + 1);
@@ -57,6 +58,7 @@ class DemoServer {
   const std::string& factoryIor() const { return ior_; }
   // "127.0.0.1:<port>" of its discovery listener.
   const std::string& discovery() const { return discovery_; }
+  int pid() const { return process_ ? process_->pid() : -1; }
 
   std::optional<std::string> NextLine(std::chrono::milliseconds timeout = kTimeout) {
     return process_ ? process_->ReadLine(timeout) : std::nullopt;

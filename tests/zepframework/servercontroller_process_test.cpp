@@ -19,7 +19,7 @@
 #include <support/orbfixture.h>
 #include <support/scratchfolder.h>
 #include <support/standincms.h>
-#include <support/testservicemgr.h>
+#include <support/controllerservicemgr.h>
 #include <support/widetext.h>
 
 using namespace Dunlib400;
@@ -28,29 +28,6 @@ using namespace Zeplibhelper400;
 namespace {
 
 const SWCharString kKind = u"APSClassFactory";
-
-// The tests' manager whose unmanaged services come through its own server
-// controller: the chosen server's factory hands out the service.
-class ControllerServiceMgr : public ZepTest::TestServiceMgr {
- public:
-  using TestServiceMgr::TestServiceMgr;
-  ServerController& serverController() { return controller(); }
-
-  CORBA::Object_ptr getUnmanagedService(const String& serviceName, const SpecPtr& spec,
-                                        const String& userURI) override {
-    TestServiceMgr::getUnmanagedService(serviceName, spec, userURI);  // counts the call
-    SpecPtr chosen(new ServerSpec(*spec));
-    const String ior = controller().getYORVFactoryIOR(chosen, userURI);
-    return Service(ior, serviceName, chosen->getKind() == ServerKinds::CMS ? userURI : String());
-  }
-
-  CORBA::Object_ptr Service(const String& ior, const String& serviceName, const String& userURI) {
-    CORBA::ORB_var orb = getORB();
-    CORBA::Object_var object = orb->string_to_object(SZEPString(ior).narrow());
-    ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
-    return factory->newService(SZEPString(serviceName).wchar(), SZEPString(userURI).wchar());
-  }
-};
 
 std::string Row(int id, const std::string& name, const ZepTest::DemoServer& server) {
   return R"({"id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "server": ")" + server.discovery() +
@@ -70,7 +47,7 @@ TEST(ServerControllerProcess, FailsOverToTheOtherServerAndPingsTheCms) {
                           Row(202, names[1], servers[1]) + "]}");
   ASSERT_EQ("", cms.error());
 
-  CSmartRefCountPtr<ControllerServiceMgr> manager(new ControllerServiceMgr(ZepTest::TestOrb()));
+  CSmartRefCountPtr<ZepTest::ControllerServiceMgr> manager(new ZepTest::ControllerServiceMgr(ZepTest::TestOrb()));
   ZepTest::ScopedServiceMgr installed(manager);
   manager->setBootstrapDirectory(IDirectory::Ptr(new RawSocketDirectory()));
   manager->setDirectory(IDirectory::Ptr(new RawCMSDirectory()));
