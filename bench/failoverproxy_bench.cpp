@@ -45,7 +45,10 @@ class Orb {
     m_boa = m_orb->BOA_init(argc, nullptr, "omniORB4_BOA");
     m_boa->impl_is_ready(nullptr, true);
   }
-  ~Orb() { m_orb->destroy(); }
+  ~Orb() {
+    m_boa->destroy();
+    m_orb->destroy();
+  }
   CORBA::ORB_ptr orb() const { return m_orb.in(); }
   CORBA::BOA_ptr boa() const { return m_boa.in(); }
 

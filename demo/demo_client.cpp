@@ -25,9 +25,12 @@
 //      (ServiceMgrFactory::init, which starts the client's ORB from the KVR
 //      values) logs the user on through the CMS's unmanaged "Logon"
 //      (demologon.h) and hands out two new managed InfoStores of the kind,
-//      which are queried through their stubs and name the servers that
-//      answered (managedstores.h).
-//   7. Both servers are asked to stop (killServer(0xFFFF)).
+//      which are queried through failover proxies and name the servers
+//      that answered (managedstores.h). A third one's proxy makes a marked
+//      query, during which run_demo.sh stops the answering server by its
+//      PID; the other server answers the same call.
+//   7. The servers are asked to stop (killServer(0xFFFF)); the one stopped
+//      in step 6 is gone already.
 //
 //   demo_client <discovery host:port> <second discovery host:port> [<cms host:port>
 //               [--credentials <file>]] [start-up options] [ORB options]
@@ -321,7 +324,21 @@ bool RunManaged(const SWCharString& cms, const std::string& credentialsFile) {
             << " through its Logon\n";
   const bool both = ZepDemo::ShowManagedStores(*manager, cms, u"APSClassFactory", *session);
   std::cout << (both ? "round robin: both servers served\n" : "round robin: one server served both\n");
-  return both;
+  const bool movedOn = ZepDemo::ShowFailover(*manager, cms, u"APSClassFactory", *session);
+  std::cout << (movedOn ? "failover: the other server answered the call\n"
+                        : "failover: the call did not move to the other server\n");
+  return both && movedOn;
+}
+
+// Asks the factory's server to stop; false when it is gone already.
+bool AskToStop(ImplServ_YORVFactory_ptr factory) {
+  try {
+    factory->killServer(YORVSimpleFactory::KILL_BY_SERVER);
+    return true;
+  } catch (const CORBA::TRANSIENT&) {
+  } catch (const CORBA::COMM_FAILURE&) {
+  }
+  return false;
 }
 
 int Run(CORBA::ORB_ptr orb, const HostPort& firstAt, const HostPort& secondAt, const SWCharString& cms,
@@ -349,16 +366,15 @@ int Run(CORBA::ORB_ptr orb, const HostPort& firstAt, const HostPort& secondAt, c
   const bool textReadsBack = !bags.empty() && ShowText(*bags.back());
   const bool picked = ZepDemo::PickWithCriteria(host, bags);
   const bool refused = RunRefusedQuery(store);
+  store->free();  // before step 6 stops one of the servers
   std::vector<Zeplibhelper400::CPropWireObject::Ptr> servers;
   const bool listed = cms.isEmpty() || (ZepDemo::ListServersOnCms(orb, cms.c_str(), u"APSClassFactory", servers) &&
                                         ZepDemo::PickRoundRobin(orb, servers));
   const bool managed = credentialsFile.empty() || RunManaged(cms, credentialsFile);
 
-  store->free();
   // Each server's stop runs on a thread of its own after the reply has left.
-  factory->killServer(YORVSimpleFactory::KILL_BY_SERVER);
-  second->killServer(YORVSimpleFactory::KILL_BY_SERVER);
-  std::cout << "servers asked to stop\n";
+  const int asked = AskToStop(factory) + AskToStop(second);
+  std::cout << "servers asked to stop: " << asked << " still running\n";
   return textReadsBack && picked && refused && listed && managed ? 0 : 1;
 }
 

@@ -6,9 +6,11 @@
 # listener and its factory's IOR from its first lines of output, files both
 # servers in the CMS's table, changes the first server's configuration there
 # with a query before and after, runs demo_client against both servers and
-# the CMS, waits for both servers to stop, checks that each ended with
-# status 0 and left no binding in the name service, then stops the CMS and
-# omniNames. Ends within about a minute whatever happens, and ends only
+# the CMS, kills the server that holds the client's marked query by its PID
+# (the client's failover proxy then moves to the other server), waits for
+# both servers to stop, checks that the other one ended with status 0 and
+# that only the killed one left a binding in the name service, then stops
+# the CMS and omniNames. Ends within about a minute whatever happens, and ends only
 # the processes it started, by their PIDs.
 #
 # Both programs use a scratch folder for the registry (ZEP_REGISTRY_DIR) and
@@ -38,6 +40,8 @@ export ZEP_RESOURCE_DIR=$demo_dir/resources
 
 server_pid=""
 second_pid=""
+killed_pid=""
+killed_name=""
 cms_pid=""
 names_pid=""
 finish() {
@@ -112,6 +116,29 @@ cms_until() {
   exit 1
 }
 
+# stop_marked_server: reads both servers' lines until one writes that it
+# holds a marked query, and kills that server by its PID ($killed_pid,
+# $killed_name).
+stop_marked_server() {
+  local line fd deadline=$((SECONDS + wait_seconds))
+  while ((SECONDS < deadline)); do
+    for fd in 3 5; do
+      if read -r -t 0.1 -u "$fd" line && [[ $line == "marked query"* ]]; then
+        if ((fd == 3)); then
+          killed_pid=$server_pid killed_name=demo.SampleServer
+        else
+          killed_pid=$second_pid killed_name=demo.SampleServer2
+        fi
+        kill -KILL "$killed_pid"
+        echo "demo: $killed_name (PID $killed_pid) killed by its PID during the marked query"
+        return 0
+      fi
+    done
+  done
+  echo "demo: no server wrote a marked query within $wait_seconds s" >&2
+  exit 1
+}
+
 # The demo's one user gets a password made for this run, and the cluster a
 # key for its failover tokens; only this user may read them, and nothing
 # prints them.
@@ -167,7 +194,16 @@ echo "demo: the table allows the first server 5 rows a query"
 cms_until "commit demo.SampleServer version 2 *"
 discovery=$first_discovery
 
-timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery" "$second_discovery" "$cms" --credentials "$scratch/credentials"
+# The client runs beside the script: its failover proxy makes a marked
+# query, and the server that holds it is stopped by its PID mid-call.
+timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery" "$second_discovery" "$cms" \
+  --credentials "$scratch/credentials" &
+client_pid=$!
+stop_marked_server
+if ! wait "$client_pid"; then
+  echo "demo: the client failed" >&2
+  exit 1
+fi
 
 # The client asked both servers to stop: each one's output ends when it exits.
 deadline=$((SECONDS + wait_seconds))
@@ -183,6 +219,10 @@ for pid in $server_pid $second_pid; do
     echo "demo: a server did not stop within $wait_seconds s" >&2
     exit 1
   fi
+  if [[ $pid == "$killed_pid" ]]; then
+    wait "$pid" || true
+    continue
+  fi
   if ! wait "$pid"; then
     echo "demo: the server with PID $pid ended with a failure" >&2
     exit 1
@@ -192,8 +232,9 @@ server_pid="" second_pid=""
 echo "demo: servers stopped"
 bindings=$(timeout "$wait_seconds" "$bin_dir/demo_client" --bindings)
 printf '%s\n' "$bindings"
-if [[ $bindings != *": 0 factories of kind"* ]]; then
-  echo "demo: the servers left bindings in the name service" >&2
+# The killed server could not unbind its factory; the other one did.
+if [[ $bindings != *": 1 factory of kind"* || $bindings != *"  $killed_name (APSClassFactory)"* ]]; then
+  echo "demo: the name service holds other bindings than the killed server's" >&2
   exit 1
 fi
 exec 7>&-

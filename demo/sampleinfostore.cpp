@@ -1,15 +1,19 @@
 #include "sampleinfostore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cwctype>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <dunlib/refcount.h>
 #include <dunlib/szepstring.h>
 #include <zeplibhelper/wireob.h>
 #include <zeplibhelper/abuse.h>
+
+#include "lineoutput.h"
 
 namespace ZepDemo {
 namespace {
@@ -137,10 +141,14 @@ CORBA::ULong RowsWithin(int32_t maxRows) {
 
 SampleInfoStore::SampleInfoStore(std::u16string serverName) : serverName_(std::move(serverName)) {}
 
-CORBA::Long SampleInfoStore::queryEx3(CORBA::Long /*flags*/, CORBA::Long /*options*/, const CORBA::WChar* queryText,
+CORBA::Long SampleInfoStore::queryEx3(CORBA::Long /*flags*/, CORBA::Long options, const CORBA::WChar* queryText,
                                       ZEP_ZEPi_InfoWireObjects3_out objects,
                                       ZEP_ZEPi_InfoObjectWireIteratorEx3_out iterator) {
   CheckTable(queryText);
+  if (options & kMarkedQuery) {
+    WriteLine("marked query, answering in " + std::to_string(kMarkedPauseMs) + " ms");
+    std::this_thread::sleep_for(std::chrono::milliseconds(kMarkedPauseMs));
+  }
   const CORBA::ULong rows = RowsWithin(maxRows_);
   ZEP_ZEPi_InfoWireObjects3_var result = new ZEP_ZEPi_InfoWireObjects3;
   result->length(rows);

@@ -8,7 +8,10 @@
 // that answered, and no iterator. Only query, queryEx3 and the frees do
 // anything; the other operations raise zep_abuse (error 11, message 90002),
 // since the sample holds nothing to commit or listen to. A query answers at
-// most the rows set by SetMaxRows (all until then).
+// most the rows set by SetMaxRows (all until then). A queryEx3 whose options
+// carry kMarkedQuery writes the line "marked query, answering in <n> ms"
+// and answers after that pause, long enough for a script to stop the
+// server mid-call.
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +23,9 @@ namespace ZepDemo {
 
 class SampleInfoStore : public ZEP_ZEPi_InfoStoreEx4_skel {
  public:
+  static constexpr CORBA::Long kMarkedQuery = 0x100;
+  static constexpr int kMarkedPauseMs = 1000;
+
   explicit SampleInfoStore(std::u16string serverName);
 
   CORBA::Long queryEx3(CORBA::Long flags, CORBA::Long options, const CORBA::WChar* queryText,
