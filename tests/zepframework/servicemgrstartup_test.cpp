@@ -19,7 +19,6 @@
 #include <zepframework/servicemgrfactory.h>
 
 #include "support/loopbacklistener.h"
-#include "support/testservicemgr.h"
 #include "support/widetext.h"
 
 using Zeplibhelper400::ServiceMgrFactory;
@@ -29,8 +28,6 @@ namespace {
 
 // The manager is a client: without acceptors its ORB listens on 127.0.0.1 and refuses every connection.
 const Values kClientOnly = {{u"IPv4Server", u"false"}, {u"IPv6Server", u"false"}};
-
-Zeplibhelper400::ServiceMgr* MakeTestManager() { return new ZepTest::TestServiceMgr(); }
 
 void WriteKVR(const Values& values) {
   Dunlib400::SRegistry::UseInMemoryStoreForTesting();
@@ -66,7 +63,6 @@ void InChild(const std::function<void()>& body) {
 // Starts the manager through the factory with `values` in KVR; the options trace of its ORB.
 std::string StartManager(const Values& values) {
   WriteKVR(values);
-  Zeplibhelper400::ServiceMgrFactoryTesting::setMaker(MakeTestManager);
   Dunlib400::SLogCapture capture;
   ServiceMgrFactory::init();
   EXPECT_TRUE(ServiceMgrFactory::getServiceMgr());
@@ -113,8 +109,7 @@ TEST(ServiceMgrStartUp, ACallToAPeerThatNeverAnswersTimesOutAfterT) {
     Values values = kClientOnly;
     values[u"ConnectionTimeout"] = u"30000";
     StartManager(values);
-    int argc = 0;
-    CORBA::ORB_var orb = CORBA::ORB_init(argc, nullptr, "omniORB4");
+    CORBA::ORB_var orb = ServiceMgrFactory::getServiceMgr()->getORB();
     CORBA::Object_var peer =
         orb->string_to_object(("corbaloc:iiop:1.2@127.0.0.1:" + std::to_string(silent.port()) + "/silent").c_str());
     const auto start = std::chrono::steady_clock::now();
@@ -131,10 +126,12 @@ TEST(ServiceMgrStartUp, AnOrbTheLibraryMadeIsTakenWithoutReadingKVR) {
     const char* argv[] = {"host", "-ORBendPoint", "giop:tcp:127.0.0.1:"};
     int argc = 3;
     CORBA::ORB_var orb = CORBA_ORB_init(argc, const_cast<char**>(argv));
-    Zeplibhelper400::ServiceMgrFactoryTesting::setMaker(MakeTestManager);
     Dunlib400::SLogCapture capture;
     ServiceMgrFactory::init();
-    EXPECT_TRUE(ServiceMgrFactory::getServiceMgr());
+    const Dunlib400::CSmartRefCountPtr<Zeplibhelper400::IServiceMgr> manager = ServiceMgrFactory::getServiceMgr();
+    ASSERT_TRUE(manager);
+    CORBA::ORB_var taken = manager->getORB();
+    EXPECT_EQ(taken.in(), orb.in());
     EXPECT_TRUE(OptionTraces(capture).empty());
     for (const char* property : {"ooc.boa.numeric", "ooc.policy.timeout", "ooc.orb.connectionPool"}) {
       EXPECT_FALSE(OBProperties::init()->getProperty(property)) << property;
