@@ -71,15 +71,15 @@ std::vector<std::string> TracesWithoutTheUri(const SLogCapture& capture) {
   return texts;
 }
 
-// The failures getUnmanagedService traced as worth a retry.
-int RetriedFailures(const SLogCapture& capture) {
-  int failures = 0;
+// The reasons of the failures getUnmanagedService traced as worth a retry.
+std::vector<std::string> RetriedFailures(const SLogCapture& capture) {
+  std::vector<std::string> reasons;
   for (const std::string& text : TracesWithoutTheUri(capture)) {
     if (text.find("getUnmanagedService(): transient failure") == 0 ||
         text.find("getUnmanagedService(): communication failure") == 0)
-      ++failures;
+      reasons.push_back(text.substr(text.find(", reason=") + 9));
   }
-  return failures;
+  return reasons;
 }
 
 // A fresh manager over the stand-in, reachable through ServiceMgrFactory.
@@ -186,7 +186,7 @@ TEST(ServiceMgrProcess, TheOnlyServerRestartedElsewhereIsReachedThroughItsRebuil
   SLogCapture capture;
   CORBA::Object_var again = manager->getUnmanagedService(u"InfoStore", spec, kUserUri);
   ASSERT_FALSE(CORBA::is_nil(again));
-  EXPECT_EQ(RetriedFailures(capture), 1) << "reached without a retry";
+  EXPECT_EQ(RetriedFailures(capture).size(), 1u) << "reached without a retry";
   EXPECT_EQ(ZepTest::Narrow(spec->getName()), "demo.Solo");
   EXPECT_TRUE(manager->hasValidServer(spec));
 }
@@ -211,7 +211,9 @@ TEST(ServiceMgrProcess, ASpecNamingAServerKilledForGoodEndsInCode5) {
   EXPECT_EQ(failure->errCode(), ZEPFrameworkException::CMS_DOWN);
   EXPECT_EQ(failure->getResId(), 61306u);
   EXPECT_EQ(Params(*failure), (std::vector<std::string>{"InfoStore", "demo.Dead", cms.name()}));
-  EXPECT_EQ(RetriedFailures(capture), 3);
+  const std::vector<std::string> reasons = RetriedFailures(capture);
+  ASSERT_EQ(reasons.size(), 3u);
+  EXPECT_EQ(ZepTest::Narrow(failure->details()), reasons.front());
 
   // What a session does next: move the spec to the other server.
   manager->redirectServer(spec, kUserUri);
@@ -266,12 +268,15 @@ TEST(ServiceMgrProcess, FailuresThatAreNotRetriedPassThrough) {
   silent.Resume();
 }
 
-// The peer's factories filed in the stand-in's table, and a fresh manager over it.
+// The peer's factories filed in the stand-in's table beside a server without
+// an IOR, and a fresh manager over it.
 class ServiceMgrPeerTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ("", peer.error());
-    cms.emplace(Table(peer.servers()));
+    std::vector<Server> servers = peer.servers();
+    servers.push_back({"peer.NoIor", kPeerKind, ""});
+    cms.emplace(Table(servers));
     ASSERT_EQ("", cms->error());
     manager.emplace();
   }
@@ -376,6 +381,15 @@ TEST_F(ServiceMgrPeerTest, TheNameCachesFillOnce) {
   EXPECT_EQ(serverServices(ManagerPeer::FORBIDDING, false, {}), (Names{"InfoStore"}));
   EXPECT_EQ(frameworktest::Reports(capture), (std::vector<frameworktest::Report>{noAdmin}));
   EXPECT_EQ(peer.Calls(ManagerPeer::FORBIDDING), (Names{"forbidding getServices"}));
+}
+
+TEST_F(ServiceMgrPeerTest, AServerWithoutAnIorHasNoFactory) {
+  ServerSpec::Ptr spec = Spec("peer.NoIor", kPeerKind, *cms);
+  ImplServ_YORVFactory_var factory = (*manager)->getYORVFactory(kUserUri, spec);
+  EXPECT_TRUE(CORBA::is_nil(factory));
+  CORBA::Object_var service = (*manager)->getUnmanagedService(u"InfoStore", spec, kUserUri);
+  EXPECT_TRUE(CORBA::is_nil(service));
+  EXPECT_FALSE((*manager)->isServiceHosted(u"InfoStore", spec, kUserUri));
 }
 
 }  // namespace
