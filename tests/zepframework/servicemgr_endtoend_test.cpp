@@ -120,31 +120,67 @@ void ExpectNoSecretIn(const SLogCapture& capture, const std::vector<std::string>
       EXPECT_EQ(Narrow(assertion.message.view()).find(secret), std::string::npos) << Narrow(assertion.message.view());
 }
 
-TEST(ServiceMgrEndToEnd, AManagedInfoStoreMovesToTheOtherServerWhenItsServerIsKilled) {
-  StandInCluster cluster({"demo.First", "demo.Second"});
-  ASSERT_EQ("", cluster.error());
+// A logged-on user's managed NO_ID InfoStore on a cluster of two servers,
+// through the process's service manager.
+class ManagedStoreOnTwoServers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ("", cluster.error());
+    StartManager();
+    manager = ServiceMgrFactory::getServiceMgr();
+    ASSERT_TRUE(manager);
+    session = LogOn(*manager, cluster.cms(0).name(), cluster.logon());
+    ServerSpec::Ptr spec(new ServerSpec(u"", Wide(StandInCluster::kKind), Wide(cluster.cms(0).name())));
+    service = manager->getManagedService(IManagedService::NO_ID, NativeChar_Services::ZEPi_IInfoStore, spec,
+                                         session.uri, session.token, helpers);
+    ASSERT_TRUE(service);
+    const std::string first = Query(service, kStoreQuery);
+    serving = first == cluster.serverName(0) ? 0 : 1;
+    ASSERT_EQ(first, cluster.serverName(serving));
+  }
+  void TearDown() override {
+    ExpectNoSecretIn(capture, {session.sessionId, session.failoverToken, cluster.logon().password()});
+    service.reset();
+    manager.reset();
+    ServiceMgrFactory::release();
+  }
+
+  // Kills the serving server; the next query fails, reValidate moves the
+  // service, and the query after it is answered by the other server.
+  void KillTheServingServerAndMove() {
+    const size_t killed = serving;
+    cluster.server(killed).Kill();
+    EXPECT_THROW(Query(service, kStoreQuery), CORBA::SystemException);
+    try {
+      service->reValidate();
+    } catch (const ZEPFrameworkException& e) {
+      FAIL() << "reValidate failed with code " << e.errCode() << ": " << Narrow(e.details().view());
+    }
+    serving = 1 - killed;
+    EXPECT_EQ(Query(service, kStoreQuery), cluster.serverName(serving));
+  }
+
+  StandInCluster cluster{{"demo.First", "demo.Second"}};
   SLogCapture capture;
-  StartManager();
-  const CSmartRefCountPtr<IServiceMgr> manager = ServiceMgrFactory::getServiceMgr();
-  ASSERT_TRUE(manager);
-
-  const Session session = LogOn(*manager, cluster.cms(0).name(), cluster.logon());
+  CSmartRefCountPtr<IServiceMgr> manager;
+  Session session;
   StoreHelpers helpers;
-  ServerSpec::Ptr spec(new ServerSpec(u"", Wide(StandInCluster::kKind), Wide(cluster.cms(0).name())));
-  const ManagedService::Ptr service = manager->getManagedService(IManagedService::NO_ID, NativeChar_Services::ZEPi_IInfoStore,
-                                                                 spec, session.uri, session.token, helpers);
-  ASSERT_TRUE(service);
-  const std::string first = Query(service, kStoreQuery);
-  const size_t killed = first == cluster.serverName(0) ? 0 : 1;
-  ASSERT_EQ(first, cluster.serverName(killed));
+  ManagedService::Ptr service;
+  size_t serving = 0;
+};
 
-  cluster.server(killed).Kill();
-  EXPECT_THROW(Query(service, kStoreQuery), CORBA::SystemException);
-  service->reValidate();
-  EXPECT_EQ(Query(service, kStoreQuery), cluster.serverName(1 - killed));
+TEST_F(ManagedStoreOnTwoServers, MovesToTheOtherServerWhenItsServerIsKilled) {
+  KillTheServingServerAndMove();
   EXPECT_EQ(service->getFailoverTicket(), 1u);
-  ExpectNoSecretIn(capture, {session.sessionId, session.failoverToken, cluster.logon().password()});
-  ServiceMgrFactory::release();
+}
+
+// The first move only avoids the killed server, so its record stays valid
+// with its old address until the restarted server's record is filed again.
+TEST_F(ManagedStoreOnTwoServers, MovesBackToARestartedServerWhenTheOtherIsKilled) {
+  KillTheServingServerAndMove();
+  ASSERT_TRUE(cluster.RestartServer(1 - serving));
+  KillTheServingServerAndMove();
+  EXPECT_EQ(service->getFailoverTicket(), 2u);
 }
 
 TEST(ServiceMgrEndToEnd, TheSessionMovesToTheClustersOtherCmsAndLogsOnWithItsFailoverToken) {

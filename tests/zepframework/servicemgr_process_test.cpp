@@ -168,27 +168,48 @@ TEST(ServiceMgrProcess, ARefusingFactoryGivesCode5AndInvalidatesTheServer) {
   EXPECT_FALSE(manager->hasValidServer(spec));
 }
 
-TEST(ServiceMgrProcess, TheOnlyServerRestartedElsewhereIsReachedThroughItsRebuiltRecord) {
-  auto server = std::make_unique<ZepTest::DemoServer>(std::vector<std::string>{"--name", "demo.Solo"});
-  ASSERT_EQ("", server->error());
-  ZepTest::StandInCms cms(Table({{"demo.Solo", "Solo", server->factoryIor()}}));
-  ASSERT_EQ("", cms.error());
-  ManagerOverCms manager;
-  ServerSpec::Ptr spec = Spec("", "Solo", cms);
-  CORBA::Object_var first = manager->getUnmanagedService(u"InfoStore", spec, kUserUri);
-  ASSERT_FALSE(CORBA::is_nil(first));
+// Alone, or beside another valid server of its kind (which a retry's
+// validation may answer with, leaving the restarted server's record old).
+TEST(ServiceMgrProcess, AServerRestartedElsewhereIsReachedThroughItsRebuiltRecord) {
+  for (const bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "beside another server" : "the only server");
+    auto server = std::make_unique<ZepTest::DemoServer>(std::vector<std::string>{"--name", "demo.Solo"});
+    ASSERT_EQ("", server->error());
+    std::unique_ptr<ZepTest::DemoServer> other;
+    if (beside) {
+      other = std::make_unique<ZepTest::DemoServer>(std::vector<std::string>{"--name", "demo.Other"});
+      ASSERT_EQ("", other->error());
+    }
+    const auto table = [&](const std::string& ior) {
+      std::vector<Server> servers{{"demo.Solo", "Solo", ior}};
+      if (other) servers.push_back({"demo.Other", "Solo", other->factoryIor()});
+      return Table(servers);
+    };
+    ZepTest::StandInCms cms(table(server->factoryIor()));
+    ASSERT_EQ("", cms.error());
+    ManagerOverCms manager;
+    ServerSpec::Ptr spec = Spec("demo.Solo", "Solo", cms);
+    CORBA::Object_var first = manager->getUnmanagedService(u"InfoStore", spec, kUserUri);
+    ASSERT_FALSE(CORBA::is_nil(first));
+    if (other) {  // its record filed too
+      CORBA::Object_var served = manager->getUnmanagedService(u"InfoStore", Spec("demo.Other", "Solo", cms), kUserUri);
+      ASSERT_FALSE(CORBA::is_nil(served));
+    }
 
-  server.reset();  // stopped; its record still names its old address
-  ZepTest::DemoServer restarted({"--name", "demo.Solo"});
-  ASSERT_EQ("", restarted.error());
-  cms.WriteTable(Table({{"demo.Solo", "Solo", restarted.factoryIor()}}));
+    server.reset();  // stopped; its record still names its old address
+    ZepTest::DemoServer restarted({"--name", "demo.Solo"});
+    ASSERT_EQ("", restarted.error());
+    cms.WriteTable(table(restarted.factoryIor()));
 
-  SLogCapture capture;
-  CORBA::Object_var again = manager->getUnmanagedService(u"InfoStore", spec, kUserUri);
-  ASSERT_FALSE(CORBA::is_nil(again));
-  EXPECT_EQ(RetriedFailures(capture).size(), 1u) << "reached without a retry";
-  EXPECT_EQ(ZepTest::Narrow(spec->getName()), "demo.Solo");
-  EXPECT_TRUE(manager->hasValidServer(spec));
+    SLogCapture capture;
+    CORBA::Object_var again;
+    const auto failure = FrameworkFailure([&] { again = manager->getUnmanagedService(u"InfoStore", spec, kUserUri); });
+    ASSERT_FALSE(failure) << "code " << failure->errCode() << ": " << ZepTest::Narrow(failure->details());
+    ASSERT_FALSE(CORBA::is_nil(again));
+    EXPECT_EQ(RetriedFailures(capture).size(), 1u) << "reached without a retry";
+    EXPECT_EQ(ZepTest::Narrow(spec->getName()), "demo.Solo");
+    EXPECT_TRUE(manager->hasValidServer(spec));
+  }
 }
 
 TEST(ServiceMgrProcess, ASpecNamingAServerKilledForGoodEndsInCode5) {

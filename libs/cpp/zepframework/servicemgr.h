@@ -138,6 +138,9 @@ class ServiceMgr : public IServiceMgr {
  private:
   // The factory after a retry's rebuild of the spec's records, under the write lock.
   ImplServ_YORVFactory_ptr rebuildAndResolve(const ServerSpec::Ptr& spec, const String& userURI);
+  // When the spec's own server has no valid record, has it rebuilt from the
+  // directory (best effort: a server still not valid is traced). Under the write lock.
+  void validateOwnServer(const ServerSpec::Ptr& spec, const String& userURI);
 
   CORBA::ORB_var m_orb;
   CORBA::BOA_var m_boa;

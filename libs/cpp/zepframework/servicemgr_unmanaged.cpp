@@ -47,7 +47,28 @@ void TraceMissingStub(const Dunlib400::SWCharString& serviceName, const ServerSp
                 spec.getName());
 }
 
+// The spec's own server alone: no other server of the kind may answer for it.
+ServerSpec::Ptr OwnServerOnly(const ServerSpec& spec) {
+  return detail::CallOrThrowOutOfMemory([&] {
+    ServerSpec::Ptr own(new ServerSpec(spec.getName(), spec.getKind(), spec.getCMS(), spec.getCluster(), false,
+                                       spec.getGroup(), spec.getGroupMode()));
+    own->setCriteria(spec.getCriteria());
+    return own;
+  });
+}
+
 }  // namespace
+
+void ServiceMgr::validateOwnServer(const ServerSpec::Ptr& spec, const String& userURI) {
+  if (hasValidServer(spec)) return;
+  const ServerSpec::Ptr own = OwnServerOnly(*spec);
+  try {
+    validateServer(own, userURI);
+  } catch (const ZEPFrameworkException& e) {
+    STRACE_SOURCE(kSource, 1, u"getUnmanagedService(): no valid record of server=%1 after a rebuild, reason=%2",
+                  spec->getName(), e.details());
+  }
+}
 
 ImplServ_YORVFactory_ptr ServiceMgr::rebuildAndResolve(const ServerSpec::Ptr& spec, const String& userURI) {
   const ServerSpec::Ptr copy =
@@ -61,6 +82,9 @@ ImplServ_YORVFactory_ptr ServiceMgr::rebuildAndResolve(const ServerSpec::Ptr& sp
   } else {
     invalidateServer(spec, userURI);
     validateServer(copy, userURI);
+    // The lookup below takes the spec's own server; another valid server
+    // answering for the copy leaves that server's record as it was.
+    validateOwnServer(spec, userURI);
   }
   return getYORVFactory(userURI, spec);
 }
