@@ -157,6 +157,22 @@ const LoopCase kLoopCases[] = {
     {"stub of another interface", Start::Ok, {}, {}, {}, false, true, "", 0, 0, 12, 61302, {"InfoStore", "srv1"}},
 };
 
+// The assertion reports of a run: the wrapper's missing-stub check and
+// validate's check of the state it starts from.
+struct Reports {
+  int noStub = 0;
+  int notInvalid = 0;
+};
+
+Reports CountReports(const Dunlib400::SLogCapture& capture) {
+  Reports counted;
+  for (const auto& report : capture.Assertions()) {
+    if (ZepTest::Narrow(report.expression) == "stub != NULL") ++counted.noStub;
+    if (ZepTest::Narrow(report.message) == "validate(): must be invalid to be validated") ++counted.notInvalid;
+  }
+  return counted;
+}
+
 std::string ExpectedCalls(const char* servers, Call call) {
   std::istringstream in(servers);
   std::string server, joined;
@@ -269,11 +285,44 @@ TEST_F(FailoverCallWrapperTest, AnExpiredSessionIsTracedAndPassedOn) {
   EXPECT_EQ(script.take(), "");
 }
 
+TEST_F(FailoverCallWrapperTest, AssertionReportsFollowTheSnapshotState) {
+  // A snapshot without a stub is reported whatever its state; reviving a
+  // suspended service validates it from SUSPENDED, which validate reports.
+  struct Case {
+    const char* name;
+    Start start;
+    bool wrongStub;
+    int noStub;
+    int notInvalid;
+    int code;  // -1 for success
+  };
+  const Case cases[] = {
+      {"ok", Start::Ok, false, 0, 0, -1},
+      {"failed keeps its stub", Start::Failed, false, 0, 0, -1},
+      {"invalid", Start::Invalid, false, 1, 0, -1},
+      {"suspended", Start::Suspended, false, 1, 1, -1},
+      {"dead", Start::Dead, false, 1, 0, 16},
+      {"ok with a stub of another interface", Start::Ok, true, 1, 0, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeService(Call::StoreFree, c.start, false, c.wrongStub);
+    Dunlib400::SLogCapture capture;
+    const std::optional<ZEPFrameworkException> failure = Run(Call::StoreFree);
+    EXPECT_EQ(failure ? failure->errCode() : -1, c.code);
+    const Reports reports = CountReports(capture);
+    EXPECT_EQ(reports.noStub, c.noStub);
+    EXPECT_EQ(reports.notInvalid, c.notInvalid);
+    service.reset();
+  }
+}
+
 TEST_F(FailoverCallWrapperTest, ThreadsShareAProxyWhileTheServiceFailsOver) {
   MakeService(Call::StoreFree, Start::Ok, false);
   script.outcomes = {T, T, T, T, T, T};
   InfoStoreEx4Proxy shared(service);
   std::atomic<int> answered{0}, retryByHand{0}, other{0};
+  Dunlib400::SLogCapture capture;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
@@ -293,6 +342,11 @@ TEST_F(FailoverCallWrapperTest, ThreadsShareAProxyWhileTheServiceFailsOver) {
   EXPECT_EQ(other.load(), 0);
   EXPECT_EQ(answered + retryByHand, 100);
   EXPECT_LE(service->getFailoverTicket(), 1u + 6u);
+  // Every failover ran under the write lock, so no snapshot saw the service
+  // between giving up its old stub and taking the new one.
+  const Reports reports = CountReports(capture);
+  EXPECT_EQ(reports.noStub, 0);
+  EXPECT_EQ(reports.notInvalid, 0);
 }
 
 }  // namespace
