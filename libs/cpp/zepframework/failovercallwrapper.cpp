@@ -61,24 +61,25 @@ void FailoverCallWrapper::throwNotNarrowed() const {
                               kResBadService, m_service->getSvc().c_str(), m_service->getSvr()->getName().c_str());
 }
 
+// A trace's texts are made only when the trace is taken.
 void FailoverCallWrapper::judge(const ZEP_zep_abuse& e) {
-  const SWCharString details = Dunlib400::SZEPString::FromWire(e.details.in());
   if (m_service->isRecoverable(e)) {
-    STRACE_SOURCE(m_source, 0, u"recoverable ZEP_zep_abuse exception:%1", details);
+    STRACE_SOURCE(m_source, 0, u"recoverable ZEP_zep_abuse exception:%1",
+                  Dunlib400::SZEPString::FromWire(e.details.in()));
     return;
   }
-  STRACE_SOURCE(m_source, 0, u"Irrecovrable ZEP_zep_abuse exception:%1", details);
+  STRACE_SOURCE(m_source, 0, u"Irrecovrable ZEP_zep_abuse exception:%1",
+                Dunlib400::SZEPString::FromWire(e.details.in()));
   throw ZEPFrameworkException(ZEPFrameworkException::NOT_RECOVERABLE, kNotRecoverable, kResNotRecoverable, e,
                               m_service->getSvc().c_str());
 }
 
 void FailoverCallWrapper::judge(const CORBA::SystemException& e) {
-  const SWCharString reason = GenericClientException(e).get_Reason();
   if (m_service->isRecoverable(e)) {
-    STRACE_SOURCE(m_source, 0, u"recoverable system exception:%1", reason);
+    STRACE_SOURCE(m_source, 0, u"recoverable system exception:%1", GenericClientException(e).get_Reason());
     return;
   }
-  STRACE_SOURCE(m_source, 0, u"Irrecovrable system exception:%1", reason);
+  STRACE_SOURCE(m_source, 0, u"Irrecovrable system exception:%1", GenericClientException(e).get_Reason());
   throw ZEPFrameworkException(ZEPFrameworkException::NOT_RECOVERABLE, kNotRecoverable, kResNotRecoverable, e,
                               m_service->getSvc().c_str());
 }
