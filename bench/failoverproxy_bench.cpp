@@ -4,7 +4,8 @@
 // the fail-over time: the server of the managed service is killed by its PID
 // before each timed call, which returns from the other server (process
 // start-up and restart stay outside the span); beside it one refused connect
-// on loopback and one ManagedService::reValidate onto a live server.
+// on loopback and one ManagedService::reValidate onto a live server, and the
+// fail-over's re-validation and call alone, timed after the same restarts.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <support/freeport.h>
 #include <support/testorb.h>
@@ -189,10 +191,41 @@ void Warm(Fixture& fixture, int server) {
   Query(store);
 }
 
+// After a timed call: server i, killed, starts again under its new IOR in the
+// CMS's table and the controller's cache, and serves one call.
+void Replace(Fixture& fixture, int server) {
+  fixture.servers.Restart(server);
+  fixture.manager.Refresh(*fixture.remote);
+  Warm(fixture, server);
+}
+
+// The calls of a benchmark timed by hand: each call's time is its
+// iteration's, and the median and the fastest call are counters (on a loaded
+// machine a few slow calls move the mean a lot).
+class CallTimes {
+ public:
+  void Add(benchmark::State& state, double seconds) {
+    state.SetIterationTime(seconds);
+    m_seconds.push_back(seconds);
+  }
+  void Report(benchmark::State& state) {
+    if (m_seconds.empty()) return;
+    std::sort(m_seconds.begin(), m_seconds.end());
+    const size_t middle = m_seconds.size() / 2;
+    const double median =
+        m_seconds.size() % 2 ? m_seconds[middle] : (m_seconds[middle - 1] + m_seconds[middle]) / 2;
+    state.counters["median_us"] = median * 1e6;
+    state.counters["fastest_us"] = m_seconds.front() * 1e6;
+  }
+
+ private:
+  std::vector<double> m_seconds;
+};
+
 // Kills the answering server, times one proxied call, restarts the server.
 // Counts per call the failures the helper judged, the services asked of a
 // factory (one when the first server picked is the live one) and the time
-// until the helper judged the last failure; and the fastest call.
+// until the helper judged the last failure; and the median and fastest call.
 void FailOver(benchmark::State& state) {
   Fixture& fixture = Shared();
   InfoStoreEx4Proxy proxy(fixture.remote);
@@ -200,7 +233,7 @@ void FailOver(benchmark::State& state) {
   const int judgedBefore = judged;
   for (int server = 0; server < StoreServers::kCount; ++server) Warm(fixture, server);
   int asked = 0;
-  double fastest = 1e9;
+  CallTimes times;
   double untilFailure = 0;
   for (auto _ : state) {
     const int current = StoreServers::IndexOf(Query(&proxy));
@@ -220,25 +253,46 @@ void FailOver(benchmark::State& state) {
       state.SkipWithError(details.c_str());
       break;
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    fastest = std::min(fastest, seconds);
+    times.Add(state, std::chrono::duration<double>(Clock::now() - start).count());
     untilFailure += std::chrono::duration<double>(proxytest::StoreHelper::LastJudged() - start).count();
     asked += fixture.manager.manager().unmanagedServiceCalls() - askedBefore;
     if (StoreServers::IndexOf(answered) != 1 - current) {
       state.SkipWithError("the other server did not answer");
       break;
     }
-    fixture.servers.Restart(current);
-    fixture.manager.Refresh(*fixture.remote);
-    Warm(fixture, current);
+    Replace(fixture, current);
   }
+  times.Report(state);
   const double calls = static_cast<double>(state.iterations());
   state.counters["failures"] = (judged - judgedBefore) / calls;
   state.counters["services_asked"] = asked / calls;
-  state.counters["fastest_us"] = fastest * 1e6;
   state.counters["until_failure_us"] = untilFailure / calls * 1e6;
 }
 BENCHMARK(FailOver)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// FailOver's steps without the failure, under its conditions: each timed span
+// follows the same restarts, and holds one reValidate from the live server onto
+// the other (started anew before the last span) and the proxied call there.
+void ReValidateAfterRestart(benchmark::State& state) {
+  Fixture& fixture = Shared();
+  InfoStoreEx4Proxy proxy(fixture.remote);
+  for (int server = 0; server < StoreServers::kCount; ++server) Warm(fixture, server);
+  CallTimes times;
+  for (auto _ : state) {
+    const int current = StoreServers::IndexOf(Query(&proxy));
+    const Clock::time_point start = Clock::now();
+    fixture.remote->reValidate();
+    const std::string answered = Query(&proxy);
+    times.Add(state, std::chrono::duration<double>(Clock::now() - start).count());
+    if (current < 0 || StoreServers::IndexOf(answered) != 1 - current) {
+      state.SkipWithError("the other server did not answer");
+      break;
+    }
+    fixture.servers.Kill(current);
+    Replace(fixture, current);
+  }
+  times.Report(state);
+}
+BENCHMARK(ReValidateAfterRestart)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
