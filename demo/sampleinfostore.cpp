@@ -13,6 +13,7 @@
 #include <zeplibhelper/wireob.h>
 #include <zeplibhelper/abuse.h>
 
+#include "infowireobject.h"
 #include "lineoutput.h"
 
 namespace ZepDemo {
@@ -61,14 +62,12 @@ ZEP_property LongProperty(const wchar_t* name, int32_t value) {
   return property;
 }
 
+InfoObjectHeader HeaderOf(const SampleObject& sample) {
+  return {sample.uid, sample.parentId, sample.name, sample.objType};
+}
+
 ZEP_ZEPi_info_wire_ob ToWire(const SampleObject& sample) {
-  ZEP_ZEPi_info_wire_ob ob;
-  ob.uid = sample.uid;
-  ob.parentId = sample.parentId;
-  ob.name = sample.name;
-  ob.objType = sample.objType;
-  ob.options = 0;
-  ob.lastTimeStamp = 0;
+  ZEP_ZEPi_info_wire_ob ob = WithHeader<ZEP_ZEPi_info_wire_ob>(HeaderOf(sample));
   ob.propBag.length(3);
   ob.propBag[0] = StringProperty(L"SI_DESCRIPTION", sample.description);
   ob.propBag[1] = LongProperty(L"SI_ID", static_cast<int32_t>(sample.uid));
@@ -85,23 +84,7 @@ ZEP_ZEPi_info_wire_ob3 ToWire3(const SampleObject& sample, const std::u16string&
   bag->SetPropLong(u"SI_ID", static_cast<int32_t>(sample.uid), 0);
   bag->SetPropString(u"SI_NAME", Dunlib400::SZEPString::FromWire(sample.name).c_str(), 0);
   bag->SetPropString(u"SI_SERVER_NAME", serverName.c_str(), 0);
-  ZEP_ZEPi_info_wire_ob3 ob;
-  ob.uid = sample.uid;
-  ob.parentId = sample.parentId;
-  ob.name = sample.name;
-  ob.objType = sample.objType;
-  ob.options = 0;
-  ob.lastTimeStamp = 0;
-  ob.propBag = bag->MakeURLA().c_str();
-  ob.scheduleInfo = "";
-  ob.processingInfo = "";
-  return ob;
-}
-
-// abuse throws from its constructor; the throw in front tells the compiler.
-[[noreturn]] void RaiseNotSupported() {
-  throw Zeplibhelper400::abuse(__FILE__, kErrorFixedObjects, nullptr, kMessageFixedObjects, nullptr, nullptr,
-                               nullptr, nullptr);
+  return InfoWireObject3(HeaderOf(sample), *bag);
 }
 
 std::wstring Upper(std::wstring_view text) {
@@ -171,52 +154,12 @@ CORBA::Long SampleInfoStore::query(CORBA::Long /*flags*/, const CORBA::WChar* qu
   return static_cast<CORBA::Long>(rows);
 }
 
-CORBA::Long SampleInfoStore::register_query(CORBA::Long, const CORBA::WChar*, CORBA::Long,
-                                            ZEP_ZEPi_InfoCollectionListener_ptr) {
-  RaiseNotSupported();
-}
-
-void SampleInfoStore::unregister_query(CORBA::Long) { RaiseNotSupported(); }
-
-CORBA::Long SampleInfoStore::commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects&,
-                                    ZEP_ZEPi_InfoWireObjects_out) {
-  RaiseNotSupported();
-}
-
-CORBA::Long SampleInfoStore::prepare_commit(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDs_out) {
-  RaiseNotSupported();
-}
-
 void SampleInfoStore::free() {}
 
-CORBA::Long SampleInfoStore::queryEx(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out,
-                                     ZEP_ZEPi_InfoObjectWireIterator_out) {
-  RaiseNotSupported();
-}
-
-CORBA::Long SampleInfoStore::prepare_commitEx2(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) { RaiseNotSupported(); }
-
-void SampleInfoStore::getUIDs(CORBA::Long, ZEP_ZEPi_UIDs_out) { RaiseNotSupported(); }
-
-CORBA::Long SampleInfoStore::commitEx3(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&,
-                                       ZEP_ZEPi_InfoWireObjects3_out) {
-  RaiseNotSupported();
-}
-
-CORBA::Long SampleInfoStore::prepare_commitEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) {
-  RaiseNotSupported();
-}
-
-void SampleInfoStore::getUIDsEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_UIDs_out) { RaiseNotSupported(); }
-
-void SampleInfoStore::batchQuery(CORBA::Long, const ZEP_ZEPi_QueryStringBatch3&, ZEP_ZEPi_InfoWireObjectsBatch3_out,
-                                 ZEP_ZEPi_InfoObjectWireIteratorBatch3_out) {
-  RaiseNotSupported();
-}
-
-CORBA::Long SampleInfoStore::commitEx4(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&,
-                                       ZEP_ZEPi_InfoWireObjects3_out, ZEP_SeqAny_out, ZEP_SeqAny_out) {
-  RaiseNotSupported();
+// abuse throws from its constructor; the throw in front tells the compiler.
+void SampleInfoStore::RaiseRefusal(const char16_t*) {
+  throw Zeplibhelper400::abuse(__FILE__, kErrorFixedObjects, nullptr, kMessageFixedObjects, nullptr, nullptr,
+                               nullptr, nullptr);
 }
 
 }  // namespace ZepDemo

@@ -17,11 +17,11 @@
 #include <cstdint>
 #include <string>
 
-#include <zepinames.h>
+#include "refusinginfostore.h"
 
 namespace ZepDemo {
 
-class SampleInfoStore : public ZEP_ZEPi_InfoStoreEx4_skel {
+class SampleInfoStore : public RefusingInfoStoreEx4 {
  public:
   static constexpr CORBA::Long kMarkedQuery = 0x100;
   static constexpr int kMarkedPauseMs = 1000;
@@ -36,27 +36,11 @@ class SampleInfoStore : public ZEP_ZEPi_InfoStoreEx4_skel {
 
   CORBA::Long query(CORBA::Long flags, const CORBA::WChar* queryText,
                     ZEP_ZEPi_InfoWireObjects_out objects) override;
-  CORBA::Long register_query(CORBA::Long flags, const CORBA::WChar* queryText,
-                             CORBA::Long interval,
-                             ZEP_ZEPi_InfoCollectionListener_ptr listener) override;
-  void unregister_query(CORBA::Long queryId) override;
-  CORBA::Long commit(CORBA::Long flags, const ZEP_ZEPi_InfoWireObjects& objects,
-                     ZEP_ZEPi_InfoWireObjects_out committed) override;
-  CORBA::Long prepare_commit(CORBA::Long count, ZEP_ZEPi_InfoWireObjectIDs_out ids) override;
   void free() override;
 
-  CORBA::Long queryEx(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out,
-                      ZEP_ZEPi_InfoObjectWireIterator_out) override;
-  CORBA::Long prepare_commitEx2(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) override;
-  void getUIDs(CORBA::Long, ZEP_ZEPi_UIDs_out) override;
-  CORBA::Long commitEx3(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&,
-                        ZEP_ZEPi_InfoWireObjects3_out) override;
-  CORBA::Long prepare_commitEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) override;
-  void getUIDsEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_UIDs_out) override;
-  void batchQuery(CORBA::Long, const ZEP_ZEPi_QueryStringBatch3&, ZEP_ZEPi_InfoWireObjectsBatch3_out,
-                  ZEP_ZEPi_InfoObjectWireIteratorBatch3_out) override;
-  CORBA::Long commitEx4(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&, ZEP_ZEPi_InfoWireObjects3_out,
-                        ZEP_SeqAny_out, ZEP_SeqAny_out) override;
+ protected:
+  // Raises zep_abuse (error 11, message 90002).
+  [[noreturn]] void RaiseRefusal(const char16_t* operation) override;
 
  private:
   const std::u16string serverName_;

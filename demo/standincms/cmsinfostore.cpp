@@ -60,10 +60,6 @@ CORBA::Long CmsInfoStore::queryEx3(CORBA::Long, CORBA::Long, const CORBA::WChar*
 
 void CmsInfoStore::free() { ZepDemo::WriteLine("free"); }
 
-CORBA::Long CmsInfoStore::query(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out) {
-  RefuseOperation(u"query");
-}
-
 CORBA::Long CmsInfoStore::register_query(CORBA::Long, const CORBA::WChar* queryText, CORBA::Long,
                                          ZEP_ZEPi_InfoCollectionListener_ptr listener) {
   const Dunlib400::SWCharString text = Dunlib400::SZEPString::FromWire(queryText);
@@ -73,8 +69,6 @@ CORBA::Long CmsInfoStore::register_query(CORBA::Long, const CORBA::WChar* queryT
     RefuseQuery(text.c_str());
   return queryId;
 }
-
-void CmsInfoStore::unregister_query(CORBA::Long) { RefuseOperation(u"unregister_query"); }
 
 CORBA::Long CmsInfoStore::commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& objects,
                                  ZEP_ZEPi_InfoWireObjects_out committed) {
@@ -91,32 +85,8 @@ CORBA::Long CmsInfoStore::commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects& ob
   return static_cast<CORBA::Long>(objects.length());
 }
 
-CORBA::Long CmsInfoStore::prepare_commit(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDs_out) {
-  RefuseOperation(u"prepare_commit");
-}
-
-CORBA::Long CmsInfoStore::queryEx(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out,
-                                  ZEP_ZEPi_InfoObjectWireIterator_out) {
-  RefuseOperation(u"queryEx");
-}
-
-CORBA::Long CmsInfoStore::prepare_commitEx2(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) {
-  RefuseOperation(u"prepare_commitEx2");
-}
-
-void CmsInfoStore::getUIDs(CORBA::Long, ZEP_ZEPi_UIDs_out) { RefuseOperation(u"getUIDs"); }
-
-CORBA::Long CmsInfoStore::commitEx3(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&,
-                                    ZEP_ZEPi_InfoWireObjects3_out) {
-  RefuseOperation(u"commitEx3");
-}
-
-CORBA::Long CmsInfoStore::prepare_commitEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) {
-  RefuseOperation(u"prepare_commitEx3");
-}
-
 void CmsInfoStore::freeEx3(CORBA::Long) { ZepDemo::WriteLine("freeEx3"); }
 
-void CmsInfoStore::getUIDsEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_UIDs_out) { RefuseOperation(u"getUIDsEx3"); }
+void CmsInfoStore::RaiseRefusal(const char16_t* operation) { RefuseOperation(operation); }
 
 }  // namespace StandInCms

@@ -19,11 +19,11 @@
 #include <mutex>
 
 #include <omniORB4/CORBA.h>
-#include <zepinames.h>
 
 #include "cmsapplied.h"
 #include "cmspusher.h"
 #include "cmstable.h"
+#include "refusinginfostore.h"
 
 namespace StandInCms {
 
@@ -35,7 +35,7 @@ struct StoreModes {
 
 class CmsIterator;
 
-class CmsInfoStore : public ZEP_ZEPi_InfoStoreEx3_skel {
+class CmsInfoStore : public ZepDemo::RefusingInfoStoreEx3 {
  public:
   CmsInfoStore(TableFile& table, CmsPusher& pusher, AppliedModels& applied, ServerRecord self, StoreModes modes,
                CORBA::BOA_ptr boa);
@@ -47,21 +47,14 @@ class CmsInfoStore : public ZEP_ZEPi_InfoStoreEx3_skel {
                        ZEP_ZEPi_InfoObjectWireIteratorEx3_out iterator) override;
   void free() override;
 
-  CORBA::Long query(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out) override;
   CORBA::Long register_query(CORBA::Long, const CORBA::WChar*, CORBA::Long,
                              ZEP_ZEPi_InfoCollectionListener_ptr) override;
-  void unregister_query(CORBA::Long) override;
   CORBA::Long commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects&, ZEP_ZEPi_InfoWireObjects_out) override;
-  CORBA::Long prepare_commit(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDs_out) override;
-  CORBA::Long queryEx(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out,
-                      ZEP_ZEPi_InfoObjectWireIterator_out) override;
-  CORBA::Long prepare_commitEx2(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) override;
-  void getUIDs(CORBA::Long, ZEP_ZEPi_UIDs_out) override;
-  CORBA::Long commitEx3(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&,
-                        ZEP_ZEPi_InfoWireObjects3_out) override;
-  CORBA::Long prepare_commitEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) override;
   void freeEx3(CORBA::Long) override;
-  void getUIDsEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_UIDs_out) override;
+
+ protected:
+  // Raises zep_abuse naming the operation (cmsrefusal.h).
+  [[noreturn]] void RaiseRefusal(const char16_t* operation) override;
 
  private:
   TableFile& table_;

@@ -9,6 +9,8 @@
 #include <zeplibhelper/propertynames.h>
 #include <zeplibhelper/wireob.h>
 
+#include "infowireobject.h"
+
 namespace StandInCms {
 namespace {
 
@@ -141,17 +143,9 @@ ZEP_ZEPi_info_wire_ob3 ToWire(const Object& object, const std::vector<int32_t>& 
   CSmartRefCountPtr<CWireObject> bag(new CWireObject(Zeplibhelper400::TypeHolder::UrlVersion(3)));
   for (const Property& property : object.properties)
     if (std::find(selected.begin(), selected.end(), property.id) != selected.end()) Set(*bag, property);
-  ZEP_ZEPi_info_wire_ob3 wire;
-  wire.uid = static_cast<CORBA::ULong>(object.id);
-  wire.parentId = static_cast<CORBA::ULong>(object.parentId);
-  wire.name = Dunlib400::SZEPString(SWCharString(std::u16string_view(object.name))).wchar();
-  wire.objType = 0;
-  wire.options = 0;
-  wire.lastTimeStamp = 0;
-  wire.propBag = bag->MakeURLA().c_str();
-  wire.scheduleInfo = "";
-  wire.processingInfo = "";
-  return wire;
+  const Dunlib400::SZEPString name{SWCharString(std::u16string_view(object.name))};
+  return ZepDemo::InfoWireObject3(
+      {static_cast<CORBA::ULong>(object.id), static_cast<CORBA::ULong>(object.parentId), name.wchar(), 0}, *bag);
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include <mutex>
 #include <string>
 
-#include <zepinames.h>
+#include "refusinginfostore.h"
 
 namespace proxytest {
 
-class LedgerStore : public ZEP_ZEPi_InfoStoreEx4_skel {
+class LedgerStore : public ZepDemo::RefusingInfoStoreEx4 {
  public:
   static constexpr CORBA::Long kMaxPauseMs = 2000;
 
@@ -31,23 +31,6 @@ class LedgerStore : public ZEP_ZEPi_InfoStoreEx4_skel {
                         ZEP_ZEPi_InfoWireObjects3_out committed) override;
   void freeEx3(CORBA::Long) override {}
   void free() override {}
-
-  CORBA::Long query(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out) override;
-  CORBA::Long register_query(CORBA::Long, const CORBA::WChar*, CORBA::Long,
-                             ZEP_ZEPi_InfoCollectionListener_ptr) override;
-  void unregister_query(CORBA::Long) override;
-  CORBA::Long commit(CORBA::Long, const ZEP_ZEPi_InfoWireObjects&, ZEP_ZEPi_InfoWireObjects_out) override;
-  CORBA::Long prepare_commit(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDs_out) override;
-  CORBA::Long queryEx(CORBA::Long, const CORBA::WChar*, ZEP_ZEPi_InfoWireObjects_out,
-                      ZEP_ZEPi_InfoObjectWireIterator_out) override;
-  CORBA::Long prepare_commitEx2(CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) override;
-  void getUIDs(CORBA::Long, ZEP_ZEPi_UIDs_out) override;
-  CORBA::Long prepare_commitEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_InfoWireObjectIDExs_out) override;
-  void getUIDsEx3(CORBA::Long, CORBA::Long, ZEP_ZEPi_UIDs_out) override;
-  void batchQuery(CORBA::Long, const ZEP_ZEPi_QueryStringBatch3&, ZEP_ZEPi_InfoWireObjectsBatch3_out,
-                  ZEP_ZEPi_InfoObjectWireIteratorBatch3_out) override;
-  CORBA::Long commitEx4(CORBA::Long, CORBA::Long, const ZEP_ZEPi_InfoWireObjects3&, ZEP_ZEPi_InfoWireObjects3_out,
-                        ZEP_SeqAny_out, ZEP_SeqAny_out) override;
 
  private:
   const std::string m_server;
