@@ -7,11 +7,9 @@
 
 #include <atomic>
 
-#include <zeplibhelper/siconfigactualbuilder.h>
-#include <zeplibhelper/siconfigactualreader.h>
-#include <zeplibhelper/siconfighelper.h>
-#include <zeplibhelper/siconfigreader.h>
 #include <zeplibhelper/yorvsimplefactory2.h>
+
+#include "rowsparameter.h"
 
 namespace ZepTest {
 
@@ -24,31 +22,10 @@ class RowsFactory : public Zeplibhelper400::YORVSimpleFactory2 {
 
  protected:
   void SIConfigChangeNotification() override {
-    using namespace Zeplibhelper400;
-    auto reader = getConfigReader();
-    auto lastGood = getConfigActualReader();
-    StackSIConfigActualBuilder services(*this, SIConfigHelper::SERVICE_EDGE);
-    StackSIConfigActualBuilder containers(*this, SIConfigHelper::CONTAINER_EDGE);
-    std::vector<int32_t> ids;
-    reader->getContainerIds(ids);
-    bool valid = true;
-    for (int32_t id : ids) {
-      auto desired = reader->getContainerParams(id);
-      if (!desired) continue;
-      SIConfigParamSetUnion params(desired, lastGood->getContainerParams(id));
-      int32_t rows = 0;
-      if (SIConfigHelper::GetParam(u"Rows", params, containers.setParamSet(desired->getSetName()), Check, false, 10,
-                                   nullptr, rows))
-        m_rows = rows;
-      else
-        valid = false;
-    }
-    publishConfiguration(services, containers, valid);
+    ZepDemo::PublishRows(*this, {1000, 10, kRefused}, [this](int32_t rows) { m_rows = rows; });
   }
 
  private:
-  static int32_t Check(int32_t& rows, void*) { return rows >= 1 && rows <= 1000 ? 0 : kRefused; }
-
   std::atomic<int32_t> m_rows{0};
 };
 

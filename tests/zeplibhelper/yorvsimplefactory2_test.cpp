@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include <zeplibhelper/siconfigactualreader.h>
+#include <zeplibhelper/siconfigreader.h>
+#include <zeplibhelper/sicrparam.h>
+
 #include "servermodel/modelmessages.h"
 #include "support/rowsfactory.h"
 #include "support/testorb.h"
