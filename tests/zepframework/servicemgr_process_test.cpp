@@ -14,6 +14,8 @@
 #include <dunlib/logcapture.h>
 #include <dunlib/szepstring.h>
 #include <implservnames.h>
+#include <pingernames.h>
+#include <zepframework/cmsserverhandler.h>
 #include <zepframework/rawcmsdirectory.h>
 #include <zepframework/rawsocketdirectory.h>
 #include <zepframework/serverkinds.h>
@@ -26,6 +28,7 @@
 #include <support/testservicemgr.h>
 #include <support/widetext.h>
 
+#include "../../libs/cpp/zepframework/mrwlockhelper.h"
 #include "../../libs/cpp/zepframework/servicemgr.h"
 #include "frameworktest.h"
 
@@ -42,6 +45,7 @@ const SWCharString kUserUri = u"yorv:iiop://;SI_SESSIONID=424242";
 class OrbServiceMgr : public ServiceMgr {
  public:
   CORBA::ORB_ptr getORB() override { return CORBA::ORB::_duplicate(ZepTest::TestOrb()); }
+  using ServiceMgr::controller;
 };
 
 struct Server {
@@ -90,6 +94,7 @@ class ManagerOverCms {
     manager_->setDirectory(IDirectory::Ptr(new RawCMSDirectory()));
   }
   OrbServiceMgr* operator->() const { return manager_.get(); }
+  OrbServiceMgr* get() const { return manager_.get(); }
 
  private:
   CSmartRefCountPtr<OrbServiceMgr> manager_;
@@ -210,6 +215,44 @@ TEST(ServiceMgrProcess, AServerRestartedElsewhereIsReachedThroughItsRebuiltRecor
     EXPECT_EQ(ZepTest::Narrow(spec->getName()), "demo.Solo");
     EXPECT_TRUE(manager->hasValidServer(spec));
   }
+}
+
+// A spec of the bootstrap cluster names its CMS in the CMS field; such a
+// record lives while a directory is asked through it. A retry asks that
+// CMS's discovery listener again, not its directory (which would drop the
+// record).
+TEST(ServiceMgrProcess, ABootstrapSpecIsRetriedThroughTheBootstrapListOfItsCms) {
+  auto cms = std::make_unique<ZepTest::StandInCms>(Table({}));
+  ASSERT_EQ("", cms->error());
+  const std::string cmsName = cms->name();
+  ManagerOverCms manager;
+  const auto fileBootstrapRecord = [&] {
+    MRWLockHelper<ServiceMgr> held(manager.get(), MRWLockHelper<ServiceMgr>::WRITE);
+    manager->controller().buildBootstrapCMSInfo(ZepTest::Wide(cmsName));
+  };
+  fileBootstrapRecord();
+  const SWCharString serverUri = SessionManager::getServerSession()->getUserURI();
+  ServerSpec::Ptr spec(
+      new ServerSpec(u"", ServerKinds::CMS, ZepTest::Wide(cmsName), CMSServerHandler::BOOTSTRAP_CLUSTER));
+  CORBA::Object_var first = manager->getUnmanagedService(u"Pinger", spec, serverUri);
+  ASSERT_FALSE(CORBA::is_nil(first));
+
+  // Back on the same discovery port, its factory at a new address.
+  const std::string port = std::to_string(cms->port());
+  ASSERT_EQ(cms->Stop(), 0);
+  cms = std::make_unique<ZepTest::StandInCms>(Table({}), std::vector<std::string>{"--port", port});
+  ASSERT_EQ("", cms->error());
+  ASSERT_EQ(cms->name(), cmsName);
+
+  SLogCapture capture;
+  CORBA::Object_var again;
+  const auto failure = FrameworkFailure([&] { again = manager->getUnmanagedService(u"Pinger", spec, serverUri); });
+  ASSERT_FALSE(failure) << "code " << failure->errCode() << ": " << ZepTest::Narrow(failure->details());
+  EXPECT_EQ(RetriedFailures(capture).size(), 1u) << "reached without a retry";
+  Pinger_var pinger = Pinger::_narrow(again);
+  ASSERT_FALSE(CORBA::is_nil(pinger));
+  pinger->Ping(7);  // marks the end of what the retry made the CMS do
+  EXPECT_EQ(cms->LinesThrough("ping 7"), (std::vector<std::string>{"ping 7"})) << "the CMS's directory was asked";
 }
 
 TEST(ServiceMgrProcess, ASpecNamingAServerKilledForGoodEndsInCode5) {
