@@ -8,6 +8,7 @@
 #include <zeplibhelper/zepframeworkexception.h>
 
 #include "frameworkassert.h"
+#include "frameworkmessages.h"
 #include "managedsession.h"
 #include "mrwlockhelper.h"
 
@@ -17,10 +18,6 @@ using Dunlib400::SWCharString;
 
 namespace {
 
-constexpr uint32_t kResBadService = 61302;
-constexpr uint32_t kResManualRetry = 61310;
-constexpr uint32_t kResReconnectFailed = 61311;
-constexpr uint32_t kResNotRecoverable = 61312;
 constexpr uint32_t kResUnknownFailure = 50213;
 constexpr const char16_t* kNotRecoverable = u"CORBA system exception that is irrecovrable";
 
@@ -58,7 +55,8 @@ void FailoverCallWrapper::reportNoStub() const {
 void FailoverCallWrapper::throwNotNarrowed() const {
   throw ZEPFrameworkException(ZEPFrameworkException::BAD_SERVICE_OBJECT,
                               u"Failed to narrow down the service, make sure the stubhelper is the right one",
-                              kResBadService, m_service->getSvc().c_str(), m_service->getSvr()->getName().c_str());
+                              detail::kMsgBadService, m_service->getSvc().c_str(),
+                              m_service->getSvr()->getName().c_str());
 }
 
 // A trace's texts are made only when the trace is taken.
@@ -70,7 +68,7 @@ void FailoverCallWrapper::judge(const ZEP_zep_abuse& e) {
   }
   STRACE_SOURCE(m_source, 0, u"Irrecovrable ZEP_zep_abuse exception:%1",
                 Dunlib400::SZEPString::FromWire(e.details.in()));
-  throw ZEPFrameworkException(ZEPFrameworkException::NOT_RECOVERABLE, kNotRecoverable, kResNotRecoverable, e,
+  throw ZEPFrameworkException(ZEPFrameworkException::NOT_RECOVERABLE, kNotRecoverable, detail::kMsgNotRecoverable, e,
                               m_service->getSvc().c_str());
 }
 
@@ -80,7 +78,7 @@ void FailoverCallWrapper::judge(const CORBA::SystemException& e) {
     return;
   }
   STRACE_SOURCE(m_source, 0, u"Irrecovrable system exception:%1", GenericClientException(e).get_Reason());
-  throw ZEPFrameworkException(ZEPFrameworkException::NOT_RECOVERABLE, kNotRecoverable, kResNotRecoverable, e,
+  throw ZEPFrameworkException(ZEPFrameworkException::NOT_RECOVERABLE, kNotRecoverable, detail::kMsgNotRecoverable, e,
                               m_service->getSvc().c_str());
 }
 
@@ -101,11 +99,11 @@ bool FailoverCallWrapper::failover(uint32_t ticket, int32_t& attempts) {
       m_lastError = e.toString();
       throw ZEPFrameworkException(ZEPFrameworkException::RECONNECT_FAILED,
                                   u"Failed to reconnect to another server bacause of zepframework exception",
-                                  kResReconnectFailed, m_lastError.c_str(), name.c_str());
+                                  detail::kMsgReconnectFailed, m_lastError.c_str(), name.c_str());
     } catch (const CORBA::Exception& e) {
       ZEPFrameworkException failure(ZEPFrameworkException::RECONNECT_FAILED,
                                     u"Failed to reconnect to another server because of corba system exception",
-                                    kResReconnectFailed, e, name.c_str());
+                                    detail::kMsgReconnectFailed, e, name.c_str());
       m_lastError = failure.getSubstParam()[0];
       throw failure;
     } catch (...) {
@@ -113,7 +111,7 @@ bool FailoverCallWrapper::failover(uint32_t ticket, int32_t& attempts) {
       m_lastError = Dunlib400::SResString(Dunlib400::SResManager::LoadStringW(kResUnknownFailure, 0), u'%').GetString();
       throw ZEPFrameworkException(ZEPFrameworkException::RECONNECT_FAILED,
                                   u"Failed to reconnect to another server bacause of unknown exception",
-                                  kResReconnectFailed, m_lastError.c_str(), name.c_str());
+                                  detail::kMsgReconnectFailed, m_lastError.c_str(), name.c_str());
     }
     if (service->getState() != ManagedService::OK) return false;
   }
@@ -133,9 +131,9 @@ void FailoverCallWrapper::endOfLoop() {
   const SWCharString name = m_service->getSvc();
   if (state == ManagedService::DEAD || state == ManagedService::SUSPENDED)
     throw ZEPFrameworkException(ZEPFrameworkException::RECONNECT_FAILED,
-                                u"Failed to do the reconnection as service as marked as dead", kResReconnectFailed,
-                                lastError.c_str(), name.c_str());
-  throw ZEPFrameworkException(ZEPFrameworkException::MANUAL_RETRY, u"Manually retry needed", kResManualRetry,
+                                u"Failed to do the reconnection as service as marked as dead",
+                                detail::kMsgReconnectFailed, lastError.c_str(), name.c_str());
+  throw ZEPFrameworkException(ZEPFrameworkException::MANUAL_RETRY, u"Manually retry needed", detail::kMsgManualRetry,
                               name.c_str());
 }
 

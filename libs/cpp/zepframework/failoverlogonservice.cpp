@@ -11,6 +11,7 @@
 #include <zeplibhelper/zepframeworkexception.h>
 
 #include "frameworkassert.h"
+#include "frameworkmessages.h"
 #include "outofmemory.h"
 #include "tracedtexts.h"
 
@@ -21,15 +22,12 @@ using Dunlib400::SWCharString;
 namespace {
 
 constexpr const char* kSource = "FailoverLogonService";
-constexpr uint32_t kResRelogon = 61300;
-constexpr uint32_t kResCommunication = 61301;
-constexpr uint32_t kResBadService = 61302;
 constexpr int32_t kPropSessionId = 272;      // SI_SESSIONID
 constexpr int32_t kPropFailoverToken = 352;  // SI_FAILOVER_TOKEN
 
 [[noreturn]] void ThrowRelogonFailed(const SWCharString& server) {
   throw ZEPFrameworkException(ZEPFrameworkException::SESSION_EXPIRED, u"Failed to relogon to CMS using failover token",
-                              kResRelogon, server.c_str());
+                              detail::kMsgSessionLost, server.c_str());
 }
 
 }  // namespace
@@ -55,7 +53,7 @@ bool FailoverLogonService::logonWithToken(const String& cms, const String& token
     if (CORBA::is_nil(logon))
       throw ZEPFrameworkException(ZEPFrameworkException::BAD_SERVICE_OBJECT,
                                   u"Failed to narrow down the service, make sure the stubhelper is the right one",
-                                  kResBadService, NativeChar_Services::ZEPs_ILogon, server.c_str());
+                                  detail::kMsgBadService, NativeChar_Services::ZEPs_ILogon, server.c_str());
     CORBA::String_var reply;
     const CORBA::Long status =
         logon->LogonWithTokenEx3(LOGON_FLAGS, Dunlib400::SZEPString(proper + u"FAILVR").wchar(), reply.out());
@@ -81,8 +79,8 @@ bool FailoverLogonService::logonWithToken(const String& cms, const String& token
     ThrowRelogonFailed(server);
   } catch (const CORBA::SystemException& e) {
     const SWCharString reason = GenericClientException(e).get_Reason();
-    throw ZEPFrameworkException(ZEPFrameworkException::CORBA_SYSTEM_EXCEPTION, reason.c_str(), kResCommunication,
-                                server.c_str());
+    throw ZEPFrameworkException(ZEPFrameworkException::CORBA_SYSTEM_EXCEPTION, reason.c_str(),
+                                detail::kMsgCommunication, server.c_str());
   }
 }
 

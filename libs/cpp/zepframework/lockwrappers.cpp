@@ -3,13 +3,12 @@
 #include <zeplibhelper/zepframeworkexception.h>
 
 #include "frameworkassert.h"
+#include "frameworkmessages.h"
 #include "outofmemory.h"
 
 namespace Zeplibhelper400::detail {
 
 namespace {
-
-constexpr uint32_t kUpgradeRefusedMessage = 61313;
 
 void Report(const SynchronizationException& e, const LockReports& reports, std::u16string_view text) {
   if (e.getCode() == SynchronizationException::OUT_OF_MEMORY) ThrowOutOfMemory();
@@ -32,8 +31,7 @@ void WriteLockOrThrow(MRWLock& lock, const LockReports& reports) {
   } catch (const SynchronizationException& e) {
     Report(e, reports, reports.writeRefused);
     if (e.getCode() == SynchronizationException::UPGRADE_NOT_SUPPORTED)
-      throw ZEPFrameworkException(ZEPFrameworkException::NOT_RECOVERABLE, e.getText().c_str(),
-                                  kUpgradeRefusedMessage);
+      throw ZEPFrameworkException(ZEPFrameworkException::NOT_RECOVERABLE, e.getText().c_str(), kMsgUpgradeRefused);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <zeplibhelper/genericclientexception.h>
 
 #include "frameworkassert.h"
+#include "frameworkmessages.h"
 #include "managedsession.h"
 #include "mrwlockhelper.h"
 #include "servicemgr.h"
@@ -19,8 +20,6 @@ using Dunlib400::SWCharString;
 namespace {
 
 constexpr const char* kSource = "ManagedService";
-constexpr uint32_t kResCommunication = 61301;
-constexpr uint32_t kResBadService = 61302;
 
 }  // namespace
 
@@ -115,7 +114,7 @@ void ManagedService::validate() {
     CORBA::Object_var service = m_helper->getService(m_serviceName, m_spec, getURI(), getToken());
     if (CORBA::is_nil(service))
       throw ZEPFrameworkException(ZEPFrameworkException::BAD_SERVICE_OBJECT, u"The returned service object is null",
-                                  kResBadService, m_serviceName.c_str(), serverName().c_str());
+                                  detail::kMsgBadService, m_serviceName.c_str(), serverName().c_str());
     CORBA::Object_ptr stub = m_helper->narrow(service.in());
     releaseStub();
     m_stub = stub;
@@ -126,15 +125,15 @@ void ManagedService::validate() {
                            m_serviceName.view());
       throw ZEPFrameworkException(ZEPFrameworkException::BAD_SERVICE_OBJECT,
                                   u"Failed to narrow down the service, make sure the stubhelper is the right one",
-                                  kResBadService, m_serviceName.c_str(), serverName().c_str());
+                                  detail::kMsgBadService, m_serviceName.c_str(), serverName().c_str());
     }
     setState(OK);
   } catch (const CORBA::SystemException& e) {
     const SWCharString reason = GenericClientException(e).get_Reason();
     STRACE_SOURCE(kSource, 0, u"validate(): catch system exception when get service %1 from server %2, reason: %3",
                   m_serviceName, serverName(), reason);
-    throw ZEPFrameworkException(ZEPFrameworkException::CORBA_SYSTEM_EXCEPTION, reason.c_str(), kResCommunication,
-                                serverName().c_str());
+    throw ZEPFrameworkException(ZEPFrameworkException::CORBA_SYSTEM_EXCEPTION, reason.c_str(),
+                                detail::kMsgCommunication, serverName().c_str());
   }
 }
 
@@ -148,7 +147,7 @@ void ManagedService::reValidate() {
     try {
       invalidate();
       if (m_helper->isStateful())
-        throw ZEPFrameworkException(ZEPFrameworkException::CORBA_SYSTEM_EXCEPTION, u"", kResCommunication,
+        throw ZEPFrameworkException(ZEPFrameworkException::CORBA_SYSTEM_EXCEPTION, u"", detail::kMsgCommunication,
                                     serverName().c_str());
     } catch (...) {
       setState(DEAD);

@@ -10,6 +10,7 @@
 #include <dunlib/stringconv.h>
 
 #include "frameworkassert.h"
+#include "frameworkmessages.h"
 #include "lockwrappers.h"
 #include "managedsessions.h"
 #include "mrwlockhelper.h"
@@ -23,7 +24,6 @@ using Dunlib400::SWCharString;
 namespace {
 
 constexpr const char* kSource = "ManagedSession";
-constexpr uint32_t kResSession = 61300;
 
 const detail::LockReports kLockReports{kSource, u"lock(): this should never happen, details: %1", u"%1",
                                        u"releaseLock(): should never happen,errorCode, %1"};
@@ -72,7 +72,7 @@ void ManagedSession::setCMS(const String& cms) {
 
 bool ManagedSession::checkState() const {
   if (isExpired())
-    throw ZEPFrameworkException(ZEPFrameworkException::SESSION_EXPIRED, u"Session has expired", kResSession,
+    throw ZEPFrameworkException(ZEPFrameworkException::SESSION_EXPIRED, u"Session has expired", detail::kMsgSessionLost,
                                 getCMS().c_str());
   return false;
 }

@@ -3,6 +3,7 @@
 #include <dunlib/logger.h>
 #include <zeplibhelper/propertynames.h>
 
+#include "frameworkmessages.h"
 #include "managedsession.h"
 #include "managedsessions.h"
 #include "mrwlockhelper.h"
@@ -16,7 +17,6 @@ using Dunlib400::SWCharString;
 namespace {
 
 constexpr const char* kSource = "ManagedSession";
-constexpr uint32_t kResCommunication = 61301;
 constexpr int32_t kPropServerPref = 3237;  // SI_SERVER_PREF
 constexpr const char16_t* kCMSKind = u"aps";
 
@@ -138,7 +138,7 @@ void ManagedSession::handleConnectionError(ManagedService& service) {
     }
     m_serviceMgr->invalidateServer(service.getSvr(), getURI());
     throw ZEPFrameworkException(ZEPFrameworkException::CORBA_SYSTEM_EXCEPTION, failure.toString().c_str(),
-                                kResCommunication, server.c_str());
+                                detail::kMsgCommunication, server.c_str());
   }
 }
 

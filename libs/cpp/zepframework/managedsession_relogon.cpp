@@ -7,6 +7,7 @@
 #include <dunlib/szepstring.h>
 
 #include "failoverlogonservice.h"
+#include "frameworkmessages.h"
 #include "managedsession.h"
 #include "mrwlockhelper.h"
 #include "outofmemory.h"
@@ -19,7 +20,6 @@ using Dunlib400::SWCharString;
 namespace {
 
 constexpr const char* kSource = "ManagedSession";
-constexpr uint32_t kResRelogon = 61300;
 constexpr uint32_t kResNoMoreRetries = 42010;
 constexpr const char16_t* kRelogonFailed = u"Failed to relogon to CMS using failover token";
 
@@ -56,7 +56,7 @@ bool ManagedSession::reconnectCMS(const ServerSpec::Ptr& spec, const String& cms
     String uri;
     String token;
     if (!logon->logonWithToken(cmsName, getToken(), uri, token))
-      throw ZEPFrameworkException(ZEPFrameworkException::SESSION_EXPIRED, kRelogonFailed, kResRelogon,
+      throw ZEPFrameworkException(ZEPFrameworkException::SESSION_EXPIRED, kRelogonFailed, detail::kMsgSessionLost,
                                   spec->getName().c_str());
     STRACE_SOURCE(kSource, 0, u"Reconnecting using token");
     {
@@ -69,7 +69,7 @@ bool ManagedSession::reconnectCMS(const ServerSpec::Ptr& spec, const String& cms
     return true;
   } catch (const ZEP_zep_abuse& abuse) {
     if (abuse.errCode != FailoverLogonService::ERROR_REDIRECT)
-      throw ZEPFrameworkException(ZEPFrameworkException::SESSION_EXPIRED, kRelogonFailed, kResRelogon,
+      throw ZEPFrameworkException(ZEPFrameworkException::SESSION_EXPIRED, kRelogonFailed, detail::kMsgSessionLost,
                                   spec->getName().c_str());
     if (retries <= 0) {
       STRACE_SOURCE(kSource, 0, u"Warning: Failed to reconnectCMS, no more retries.  Error=%1",

@@ -16,6 +16,7 @@
 #include "directoryproperties.h"
 #include "directoryquerytext.h"
 #include "frameworkassert.h"
+#include "frameworkmessages.h"
 #include "outofmemory.h"
 
 namespace Zeplibhelper400 {
@@ -26,10 +27,9 @@ using Dunlib400::SWCharString;
 namespace {
 
 constexpr const char* kSource = "RawCMSDirectory";
-constexpr uint32_t kResNotFound = 61303;
 
 [[noreturn]] void ThrowNotFound(const SWCharString& query, const SWCharString& name) {
-  throw ZEPFrameworkException(ZEPFrameworkException::NOT_FOUND, query.c_str(), kResNotFound, name.c_str());
+  throw ZEPFrameworkException(ZEPFrameworkException::NOT_FOUND, query.c_str(), detail::kMsgNoReference, name.c_str());
 }
 
 // Takes the cluster object's row out of the rows: its cluster name, empty

@@ -10,6 +10,7 @@
 
 #include "directoryproperties.h"
 #include "directoryquerytext.h"
+#include "frameworkmessages.h"
 
 namespace Zeplibhelper400 {
 
@@ -17,8 +18,6 @@ using Dunlib400::SISet;
 using Dunlib400::SWCharString;
 
 namespace {
-
-constexpr uint32_t kResNoServerGroup = 61305;
 
 // Calls add(bag of the list, member number) for each member of the list under id.
 template <class Add>
@@ -92,7 +91,7 @@ void RawCMSDirectory::buildServerGroupInfo(const SISet<int>& groups, ZEP_ZEPi_In
     const RowsRelease release(rows);
     doQuery(store, query, rows);
     if (rows.empty())
-      throw ZEPFrameworkException(ZEPFrameworkException::NO_SERVER_GROUP, query.c_str(), kResNoServerGroup,
+      throw ZEPFrameworkException(ZEPFrameworkException::NO_SERVER_GROUP, query.c_str(), detail::kMsgNoServerGroup,
                                   idList.c_str());
     Pending pending;
     for (const CPropWireObject::Ptr& row : rows) {

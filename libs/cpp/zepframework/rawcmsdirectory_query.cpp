@@ -9,6 +9,7 @@
 #include <dunlib/szepstring.h>
 
 #include "directoryproperties.h"
+#include "frameworkmessages.h"
 #include "outofmemory.h"
 
 namespace Zeplibhelper400 {
@@ -18,7 +19,6 @@ using Dunlib400::SWCharString;
 namespace {
 
 constexpr const char* kSource = "RawCMSDirectory";
-constexpr uint32_t kResQueryTooLarge = 61314;
 
 // Counts a query's rows and pages against the directory's bounds.
 class AnswerBounds {
@@ -37,7 +37,7 @@ class AnswerBounds {
     const SWCharString batches = Dunlib400::SWCharStringConv::ToString(RawCMSDirectory::MAX_QUERY_BATCHES);
     throw ZEPFrameworkException(ZEPFrameworkException::QUERY_TOO_LARGE,
                                 u"The answer of the query passes the rows or batches a query may take",
-                                kResQueryTooLarge, rows.c_str(), batches.c_str());
+                                detail::kMsgQueryTooLarge, rows.c_str(), batches.c_str());
   }
 
   uint64_t rows_ = 0;

@@ -9,6 +9,7 @@
 #include <zeplibhelper/getior.h>
 
 #include "directoryproperties.h"
+#include "frameworkmessages.h"
 #include "outofmemory.h"
 
 namespace Zeplibhelper400 {
@@ -20,11 +21,9 @@ using Dunlib400::SWCharString;
 namespace {
 
 constexpr const char* kSource = "RawSocketDirectory";
-constexpr uint32_t kResNotFound = 61303;
-constexpr uint32_t kResInvalidPort = 61308;
 
 [[noreturn]] void ThrowNoIOR(const char16_t* text, const SWCharString& cms) {
-  throw ZEPFrameworkException(ZEPFrameworkException::NOT_FOUND, text, kResNotFound, cms.c_str());
+  throw ZEPFrameworkException(ZEPFrameworkException::NOT_FOUND, text, detail::kMsgNoReference, cms.c_str());
 }
 
 SAnsiString Narrow(const SWCharString& text) {
@@ -51,8 +50,8 @@ void RawSocketDirectory::find(const ServerSpec::Ptr& spec, const SWCharString& /
   SWCharString host = cms;
   int32_t port = ServerSpec::DEFAULT_PORT;
   if (CSISocket::splitNamePortDetailed(cms, host, port) == CSISocket::SPLIT_BAD_PORT)
-    throw ZEPFrameworkException(ZEPFrameworkException::INVALID_CMS_PORT, u"Invalid cms port number", kResInvalidPort,
-                                cms.c_str());
+    throw ZEPFrameworkException(ZEPFrameworkException::INVALID_CMS_PORT, u"Invalid cms port number",
+                                detail::kMsgInvalidPort, cms.c_str());
   if (port == -1) port = ServerSpec::DEFAULT_PORT;
   const SAnsiString kind = Narrow(spec->getKind());
 

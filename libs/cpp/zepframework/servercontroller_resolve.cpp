@@ -10,6 +10,7 @@
 
 #include "escalatinglock.h"
 #include "frameworkassert.h"
+#include "frameworkmessages.h"
 #include "outofmemory.h"
 #include "serverbagproperties.h"
 
@@ -23,9 +24,6 @@ using Dunlib400::SWCharString;
 namespace {
 
 constexpr const char* kSource = "ServerController";
-constexpr uint32_t kResNotFound = 61303;
-constexpr uint32_t kResCMSDown = 61306;
-constexpr uint32_t kResNoServer = 61307;
 constexpr uint32_t kResNoneSelected = 65034;
 
 ServerSpec::Ptr CopySpec(const ServerSpec& spec) {
@@ -38,8 +36,8 @@ ServerSpec::Ptr CMSSpec(const SWCharString& cms) {
 }
 
 [[noreturn]] void ThrowCMSDown(const char16_t* message, const ServerSpec& spec) {
-  throw ZEPFrameworkException(ZEPFrameworkException::CMS_DOWN, message, kResCMSDown, u"", spec.getName().c_str(),
-                              spec.getCMS().c_str());
+  throw ZEPFrameworkException(ZEPFrameworkException::CMS_DOWN, message, detail::kMsgUnreachable, u"",
+                              spec.getName().c_str(), spec.getCMS().c_str());
 }
 
 }  // namespace
@@ -69,7 +67,7 @@ ServerController::String ServerController::getYORVFactoryIOR(SpecPtr& spec, cons
     if (found.empty()) {
       STRACE_SOURCE(kSource, 1, u"getYORVFactoryIOR(): All the CMS are down via cms: %1, cluster name:%2",
                     temporary->getName(), temporary->getCluster());
-      throw ZEPFrameworkException(ZEPFrameworkException::NO_SERVER, u"All CMS are down", kResNoServer,
+      throw ZEPFrameworkException(ZEPFrameworkException::NO_SERVER, u"All CMS are down", detail::kMsgNoServer,
                                   temporary->getName().c_str(), temporary->getCluster().c_str(),
                                   temporary->getKind().c_str(), temporary->getCriteria().c_str());
     }
@@ -98,7 +96,7 @@ ServerController::String ServerController::getYORVFactoryIOR(SpecPtr& spec, cons
   }
   if (found.empty()) {
     STRACE_SOURCE(kSource, 1, u"getYORVFactoryIOR(): server IOR not found, spec=%1", spec->toString());
-    throw ZEPFrameworkException(ZEPFrameworkException::NOT_FOUND, u"server not found", kResNotFound,
+    throw ZEPFrameworkException(ZEPFrameworkException::NOT_FOUND, u"server not found", detail::kMsgNoReference,
                                 spec->getName().c_str());
   }
   const QBSet::BagPtr picked = handler->selectServer(found);
@@ -145,8 +143,9 @@ void ServerController::redirectServer(SpecPtr& spec, const String& userUri) {
               return m_cmsHandler->queryServer(temporary, false, found);
             },
             [&] { m_cmsHandler->buildServerInfo(temporary, userUri, defaultDirectory); }))
-      throw ZEPFrameworkException(ZEPFrameworkException::NO_SERVER, u"All cms are down", kResNoServer, cms.c_str(),
-                                  cluster.c_str(), temporary->getKind().c_str(), temporary->getCriteria().c_str());
+      throw ZEPFrameworkException(ZEPFrameworkException::NO_SERVER, u"All cms are down", detail::kMsgNoServer,
+                                  cms.c_str(), cluster.c_str(), temporary->getKind().c_str(),
+                                  temporary->getCriteria().c_str());
     m_cmsHandler->fillServerSpec(*found.begin(), working);
     spec->setCluster(working->getCluster());
   }

@@ -10,6 +10,7 @@
 #include <zeplibhelper/zepframeworkexception.h>
 
 #include "escalatinglock.h"
+#include "frameworkmessages.h"
 #include "serverbagproperties.h"
 
 namespace Zeplibhelper400 {
@@ -19,7 +20,6 @@ using detail::EscalatingLock;
 namespace {
 
 constexpr const char* kSource = "ServerController";
-constexpr uint32_t kResNoServer = 61307;
 
 // The kind as validateServer's messages show it: the CMS kind as "cms".
 Dunlib400::SWCharString KindParam(const ServerSpec& spec) {
@@ -87,14 +87,14 @@ ServerController::String ServerController::validateServer(const SpecPtr& spec, c
       query(spec, false);
     }
     if (found.empty())
-      throw ZEPFrameworkException(ZEPFrameworkException::NO_SERVER, u"Cannot find a server", kResNoServer,
+      throw ZEPFrameworkException(ZEPFrameworkException::NO_SERVER, u"Cannot find a server", detail::kMsgNoServer,
                                   spec->getCMS().c_str(), spec->getCluster().c_str(), KindParam(*spec).c_str(),
                                   spec->getCriteria().c_str());
   }
   const QBSet::BagPtr picked = handler->selectServer(found);
   if (!picked)
     throw ZEPFrameworkException(ZEPFrameworkException::CRITERION_NOT_MET, u"No server satisfied select criterion",
-                                kResNoServer, spec->getCMS().c_str(), spec->getCluster().c_str(),
+                                detail::kMsgNoServer, spec->getCMS().c_str(), spec->getCluster().c_str(),
                                 KindParam(*spec).c_str());
   return nameOf(picked);
 }

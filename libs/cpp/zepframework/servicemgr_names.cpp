@@ -12,6 +12,7 @@
 #include <zeplibhelper/zepframeworkexception.h>
 
 #include "frameworkassert.h"
+#include "frameworkmessages.h"
 #include "mrwlockhelper.h"
 #include "outofmemory.h"
 #include "remoteserverobjects.h"
@@ -23,9 +24,6 @@ using detail::CallOrThrowOutOfMemory;
 namespace {
 
 constexpr const char* kSource = "ServiceMgr";
-constexpr uint32_t kResServerError = 61304;
-constexpr uint32_t kResServiceDown = 61306;
-constexpr uint32_t kResFactoryDown = 61309;
 
 using Guard = MRWLockHelper<ServiceMgr>;
 
@@ -66,7 +64,7 @@ void ServiceMgr::getFactoryServices(const ServerSpec::Ptr& spec, const String& u
     Store(m_serviceNames, server, names.in());
   } catch (const ImplServ_YORVFactory::connection_failure& e) {
     throw ZEPFrameworkException(ZEPFrameworkException::FACTORY_CONNECTION_FAILURE, detail::ReasonOf(e).c_str(),
-                                kResFactoryDown, server.c_str(), spec->getCMS().c_str());
+                                detail::kMsgFactoryDown, server.c_str(), spec->getCMS().c_str());
   }
 }
 
@@ -110,11 +108,11 @@ void ServiceMgr::getAdminServices(const ServerSpec::Ptr& spec, const String& use
     ZEP_SeqNames_var names = admin->getServices();
     Store(m_adminNames, server, names.in());
   } catch (const ImplServ_YORVFactory::connection_failure& e) {
-    throw ZEPFrameworkException(ZEPFrameworkException::CMS_DOWN, detail::ReasonOf(e).c_str(), kResServiceDown,
+    throw ZEPFrameworkException(ZEPFrameworkException::CMS_DOWN, detail::ReasonOf(e).c_str(), detail::kMsgUnreachable,
                                 adminName.c_str(), server.c_str(), spec->getCMS().c_str());
   } catch (const ZEP_zep_abuse& e) {
     throw ZEPFrameworkException(ZEPFrameworkException::SERVER_ERROR,
-                                Dunlib400::SZEPString::FromWire(e.details.in()).c_str(), kResServerError,
+                                Dunlib400::SZEPString::FromWire(e.details.in()).c_str(), detail::kMsgServerError,
                                 server.c_str());
   }
 }

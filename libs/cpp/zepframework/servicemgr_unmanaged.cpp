@@ -15,6 +15,7 @@
 #include <zeplibhelper/zepframeworkexception.h>
 
 #include "frameworkassert.h"
+#include "frameworkmessages.h"
 #include "mrwlockhelper.h"
 #include "outofmemory.h"
 #include "remoteserverobjects.h"
@@ -24,14 +25,13 @@ namespace Zeplibhelper400 {
 namespace {
 
 constexpr const char* kSource = "ServiceMgr";
-constexpr uint32_t kResServiceDown = 61306;
 constexpr int kRetries = 2;
 
 using Guard = MRWLockHelper<ServiceMgr>;
 
 [[noreturn]] void ThrowServiceDown(const Dunlib400::SWCharString& reason, const Dunlib400::SWCharString& serviceName,
                                    const ServerSpec& spec) {
-  throw ZEPFrameworkException(ZEPFrameworkException::CMS_DOWN, reason.c_str(), kResServiceDown,
+  throw ZEPFrameworkException(ZEPFrameworkException::CMS_DOWN, reason.c_str(), detail::kMsgUnreachable,
                               serviceName.c_str(), spec.getName().c_str(), spec.getCMS().c_str());
 }
 

@@ -1,0 +1,31 @@
+#ifndef ZEPFRAMEWORK_FRAMEWORKMESSAGES_H
+#define ZEPFRAMEWORK_FRAMEWORKMESSAGES_H
+
+// The message resources of the framework's failures (texts in the utility
+// library's resource file), one name each.
+
+#include <cstdint>
+
+namespace Zeplibhelper400 {
+namespace detail {
+
+constexpr uint32_t kMsgSessionLost = 61300;
+constexpr uint32_t kMsgCommunication = 61301;
+constexpr uint32_t kMsgBadService = 61302;
+constexpr uint32_t kMsgNoReference = 61303;
+constexpr uint32_t kMsgServerError = 61304;
+constexpr uint32_t kMsgNoServerGroup = 61305;
+constexpr uint32_t kMsgUnreachable = 61306;
+constexpr uint32_t kMsgNoServer = 61307;
+constexpr uint32_t kMsgInvalidPort = 61308;
+constexpr uint32_t kMsgFactoryDown = 61309;
+constexpr uint32_t kMsgManualRetry = 61310;
+constexpr uint32_t kMsgReconnectFailed = 61311;
+constexpr uint32_t kMsgNotRecoverable = 61312;
+constexpr uint32_t kMsgUpgradeRefused = 61313;
+constexpr uint32_t kMsgQueryTooLarge = 61314;
+
+}  // namespace detail
+}  // namespace Zeplibhelper400
+
+#endif
