@@ -19,7 +19,7 @@
 #include <support/testorb.h>
 #include <testsupport/environment.h>
 
-#include "../libs/cpp/zepframework/managedsession.h"
+#include "../libs/cpp/zepframework/sessions/managedsession.h"
 #include "zepproxies/ledgerstore.h"
 #include "zepproxies/storeservers.h"
 

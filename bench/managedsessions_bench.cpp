@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-#include "../libs/cpp/zepframework/managedsessions.h"
+#include "../libs/cpp/zepframework/sessions/managedsessions.h"
 #include "support/testservicemgr.h"
 
 namespace {

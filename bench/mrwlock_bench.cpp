@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <shared_mutex>
 
-#include "../libs/cpp/zepframework/mrwlock.h"
+#include "../libs/cpp/zepframework/lock/mrwlock.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <zepframework/servercontroller.h>
 
-#include "../libs/cpp/zepframework/serverbagproperties.h"
+#include "../libs/cpp/zepframework/records/serverbagproperties.h"
 #include "../tests/support/testservicemgr.h"
 
 namespace {

@@ -120,7 +120,8 @@ function(zep_install_package)
 endfunction()
 
 # zep_add_tests(PREFIX <prefix> DIR <dir> LIBS ... [DEFINITIONS ...] [HELPERS ...])
-# One GoogleTest binary per <stem>_test.cpp in DIR, named <prefix>_<stem>_test.
+# One GoogleTest binary per <stem>_test.cpp in DIR and its sub-folders (one a
+# concern, as in the libraries), named <prefix>_<stem>_test.
 # HELPERS are executables the tests start (found through ZEP_TEST_BIN_DIR);
 # they are built before the tests.
 function(zep_add_tests)
@@ -128,7 +129,7 @@ function(zep_add_tests)
     return()
   endif()
   cmake_parse_arguments(ARG "" "PREFIX;DIR" "LIBS;DEFINITIONS;HELPERS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
   foreach(source ${tests})
     get_filename_component(stem ${source} NAME_WE)
     set(target ${ARG_PREFIX}_${stem})
@@ -159,16 +160,17 @@ function(zep_add_benchmarks)
 endfunction()
 
 # zep_add_fuzzers(PREFIX <prefix> DIR <dir> LIBS ...)
-# One target <prefix>_<stem> per <stem>_fuzzer.cpp in DIR, with its seed corpus
-# in <stem>_corpus/. With ZEP_FUZZ (the clang `fuzz` preset) each is a
+# One target <prefix>_<stem> per <stem>_fuzzer.cpp in DIR and its sub-folders,
+# with its seed corpus in <stem>_corpus/ beside it. With ZEP_FUZZ (the clang `fuzz` preset) each is a
 # libFuzzer binary; otherwise it is linked to a replay driver and CTest replays
 # the corpus, so the seeds run in every build and an empty corpus fails.
 option(ZEP_FUZZ "Build libFuzzer targets (needs clang)" OFF)
 function(zep_add_fuzzers)
   cmake_parse_arguments(ARG "" "PREFIX;DIR" "LIBS" ${ARGN})
-  file(GLOB fuzzers CONFIGURE_DEPENDS ${ARG_DIR}/*_fuzzer.cpp)
+  file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS ${ARG_DIR}/*_fuzzer.cpp)
   foreach(source ${fuzzers})
     get_filename_component(stem ${source} NAME_WE)
+    get_filename_component(folder ${source} DIRECTORY)
     set(target ${ARG_PREFIX}_${stem})
     string(REGEX REPLACE "_fuzzer$" "_corpus" corpus ${stem})
     add_executable(${target} ${source})
@@ -177,10 +179,10 @@ function(zep_add_fuzzers)
     if(ZEP_FUZZ)
       target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
       target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-      set_property(GLOBAL APPEND PROPERTY ZEP_FUZZERS "${target}|${ARG_DIR}/${corpus}")
+      set_property(GLOBAL APPEND PROPERTY ZEP_FUZZERS "${target}|${folder}/${corpus}")
     else()
       target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
-      add_test(NAME ${target}_corpus COMMAND ${target} ${ARG_DIR}/${corpus})
+      add_test(NAME ${target}_corpus COMMAND ${target} ${folder}/${corpus})
       set_tests_properties(${target}_corpus PROPERTIES TIMEOUT 120 LABELS fuzz)
     endif()
   endforeach()

@@ -69,7 +69,7 @@ def header(rows):
 
 def source(rows):
     lines = [f"// {STAMP}", "#include <zeplibhelper/propertynames.h>", "",
-             '#include "propertynametable.h"', "", "namespace Zeplibhelper400 {", ""]
+             '#include "propertynames/propertynametable.h"', "", "namespace Zeplibhelper400 {", ""]
     for _, name, stem in rows:
         lines += [f'constexpr const char* {stem} = "{name}";',
                   f'constexpr const char16_t* {stem}_W = u"{name}";',

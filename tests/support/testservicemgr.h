@@ -29,8 +29,8 @@
 
 #include <dunlib/refcount.h>
 
-#include "../../libs/cpp/zepframework/servicemgr.h"
-#include "../../libs/cpp/zepframework/servicemgrfactorytesting.h"
+#include "../../libs/cpp/zepframework/manager/servicemgr.h"
+#include "../../libs/cpp/zepframework/manager/servicemgrfactorytesting.h"
 
 namespace ZepTest {
 

@@ -14,8 +14,8 @@
 #include <zep_s_proxy.h>
 #include <zeplibhelper/zepframeworkexception.h>
 
-#include "../../libs/cpp/zepframework/managedsession.h"
-#include "../zepframework/managedtest.h"
+#include "../../libs/cpp/zepframework/sessions/managedsession.h"
+#include "../zepframework/sessions/managedtest.h"
 #include "scriptedstubs.h"
 
 namespace {

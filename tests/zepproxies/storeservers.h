@@ -32,7 +32,7 @@
 #include <support/standincms.h>
 #include <support/widetext.h>
 
-#include "../../libs/cpp/zepframework/managedsessions.h"
+#include "../../libs/cpp/zepframework/sessions/managedsessions.h"
 
 namespace proxytest {
 

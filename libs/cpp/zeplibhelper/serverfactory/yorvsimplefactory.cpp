@@ -8,7 +8,7 @@
 #include <dunlib/sockshelpers.h>
 #include <dunlib/szepstring.h>
 
-#include "../decimaltext.h"
+#include "../values/decimaltext.h"
 #include "factoryaddressing.h"
 
 namespace Zeplibhelper400 {

@@ -3,7 +3,7 @@
 
 #include <zeplibhelper/yorvsimplefactory2.h>
 
-#include "servermodel/statechange.h"
+#include "../servermodel/statechange.h"
 
 namespace Zeplibhelper400 {
 

@@ -8,7 +8,7 @@
 #include <zeplibhelper/clientaddress.h>
 
 #include "../assertreport.h"
-#include "../decimaltext.h"
+#include "../values/decimaltext.h"
 #include "factoryaddressing.h"
 #include "factorymessages.h"
 #include "nslibraryonce.h"

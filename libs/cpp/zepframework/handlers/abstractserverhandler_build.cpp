@@ -1,0 +1,105 @@
+// AbstractServerHandler: filing a directory's rows, validity and ageing.
+
+#include "zepframework/abstractserverhandler.h"
+
+#include <dunlib/jtcthread.h>
+#include <dunlib/logger.h>
+#include <dunlib/stime.h>
+#include <zeplibhelper/remotetimeout.h>
+
+#include "outofmemory.h"
+#include "remoteserverobjects.h"
+#include "../records/serverbagproperties.h"
+
+namespace Zeplibhelper400 {
+
+using detail::CallOrThrowOutOfMemory;
+using detail::TextOf;
+
+void AbstractServerHandler::stampRow(CPropWireObject& row, const SpecPtr& spec, int32_t now) {
+  row.SetProperty(detail::kPropServerTimestamp, now);
+  row.SetProperty(detail::kPropClusterName, spec->getCluster());
+  row.SetProperty(detail::kPropApsName, spec->getCMS());
+  row.SetProperty(detail::kPropServer, TextOf(row, detail::kPropName));
+}
+
+void AbstractServerHandler::buildServerInfo(const SpecPtr& spec, const String& /*userUri*/,
+                                            IDirectory::Ptr& directory) {
+  if (!directory) return;
+  IDirectory::Rows rows;
+  directory->find(spec, TEMP_URI, m_queryIds, 0, rows);
+  const int32_t now = Dunlib400::STime::GetCurrentTime().GetTotalMilliseconds();
+  for (const CPropWireObject::Ptr& row : rows) {
+    // A row without a name would clear every server of the kind.
+    if (!row || TextOf(*row, detail::kPropName).isEmpty()) continue;
+    stampRow(*row, spec, now);
+    const bool alive = detail::IsReportedAlive(*row);
+    const bool disabled = detail::BoolOf(*row, detail::kPropDisabled, true);
+    row->SetProperty(detail::kPropServerValid, alive && !disabled ? checkServerAliveness(row) : INVALID);
+    SpecPtr rowSpec = CallOrThrowOutOfMemory([&] {
+      return SpecPtr(new ServerSpec(TextOf(*row, detail::kPropServer), TextOf(*row, detail::kPropServerKind),
+                                    spec->getCMS(), spec->getCluster()));
+    });
+    clearServerInfo(rowSpec);
+    addServer(row);
+  }
+}
+
+void AbstractServerHandler::buildClusterInfo(const SpecPtr& spec, const String& userUri, IDirectory::Ptr& directory) {
+  buildServerInfo(getClusterSpec(spec), userUri, directory);
+}
+
+int32_t AbstractServerHandler::checkServerAliveness(const BagPtr& server) {
+  Dunlib400::JTCAdoptCurrentThread adopt;
+  SpecPtr spec = CallOrThrowOutOfMemory([&] {
+    return SpecPtr(new ServerSpec(TextOf(*server, detail::kPropServer), TextOf(*server, detail::kPropServerKind),
+                                  TextOf(*server, detail::kPropApsName), TextOf(*server, detail::kPropClusterName)));
+  });
+  BagSet cached;
+  queryServer(spec, false, cached);
+  filterServers(cached, INVALID_FAILED);
+  if (cached.empty()) return VALID;
+  const String ior = TextOf(*server, detail::kPropServerIor);
+  if (ior.isEmpty()) return INVALID_FAILED;
+  try {
+    CORBA::Object_var object = detail::BoundedObject(ior, callTimeout());
+    if (!object->_non_existent()) return VALID;
+  } catch (const CORBA::SystemException& e) {
+    STRACE(1, u"buildServerInfo(): server probably has crashed, cms=%1, name=%2, reason:%3",
+           TextOf(*server, detail::kPropApsName), TextOf(*server, detail::kPropServer), detail::ReasonOf(e));
+  }
+  return INVALID_FAILED;
+}
+
+void AbstractServerHandler::clearServerInfo(const SpecPtr& spec) {
+  BagSet found;
+  if (getServerPropertyBag(spec, found)) CallOrThrowOutOfMemory([&] { m_servers->removeAll(found); });
+}
+
+void AbstractServerHandler::invalidateServer(const SpecPtr& spec) {
+  BagSet found;
+  getServerPropertyBag(spec, found);
+  for (const BagPtr& server : found) server->SetProperty(detail::kPropServerValid, INVALID_FAILED);
+}
+
+// Stamps are compared by their unsigned difference, so entries filed before
+// the tick wraps age like any other.
+void AbstractServerHandler::manageCache() {
+  BagSet servers;
+  CallOrThrowOutOfMemory([&] { m_servers->bags(servers); });
+  const auto now = static_cast<uint32_t>(Dunlib400::STime::GetCurrentTime().GetTotalMilliseconds());
+  for (const BagPtr& server : servers) {
+    if (!server->isLongProp(detail::kPropServerValid) || detail::LongOf(*server, detail::kPropServerValid, -1) != VALID)
+      continue;
+    const auto stamp = static_cast<uint32_t>(detail::LongOf(*server, detail::kPropServerTimestamp, 0));
+    if (now - stamp > CACHE_AGE_IN_MILLISECONDS) server->SetProperty(detail::kPropServerValid, INVALID);
+  }
+}
+
+void AbstractServerHandler::setTimeoutPolicy(unsigned int milliseconds, CORBA::Object_var& object) {
+  if (CORBA::is_nil(object) || milliseconds == 0) return;
+  CORBA::ORB_var orb = detail::ManagerOrb();
+  object = SetTimeoutOnRemoteObject(object, orb, milliseconds);
+}
+
+}  // namespace Zeplibhelper400

@@ -1,0 +1,118 @@
+// The KVR values as the service manager's ORB properties.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include <dunlib/registrystore.h>
+#include <zepframework/kvrregistry.h>
+
+#include "../../../libs/cpp/zepframework/manager/managerorbsettings.h"
+
+using Zeplibhelper400::KVRRegistry;
+
+namespace {
+
+class ManagerOrbSettingsTest : public testing::Test {
+ protected:
+  void SetUp() override { Dunlib400::SRegistry::UseInMemoryStoreForTesting(); }
+  void TearDown() override { Dunlib400::SRegistry::UseFileStore(); }
+};
+
+TEST_F(ManagerOrbSettingsTest, KVRValuesBecomeProperties) {
+  using Values = std::map<std::u16string, std::u16string>;
+  const struct {
+    const char* name;
+    Values values;
+    OBPropertyMap connection;
+    OBPropertyMap policies;
+  } cases[] = {
+      {"no values",
+       {},
+       {{"ooc.boa.numeric", "true"}, {"ooc.orb.connectionPool", "5"}},
+       {{"ooc.orb.server_timeout", "1200"},
+        {"ooc.orb.client_timeout", "1200"},
+        {"ooc.policy.timeout", "600000"},
+        {"ooc.policy.connection_pool", "5"},
+        {"ooc.boa.conc_model", "thread_per_request"}}},
+      {"lower bounds",
+       {{u"NumericIP", u"FALSE"}, {u"IPv4Server", u"False"}, {u"IPv6Server", u"yes"}, {u"ConnectionPool", u"100"},
+        {u"ConnectionTimeout", u"30000"}, {u"ThreadPoolSize", u"12"}},
+       {{"ooc.boa.numeric", "false"},
+        {"ooc.boa.add_iiop_acceptor", "false"},
+        {"ooc.boa.add_iiop_acceptor6", "true"},
+        {"ooc.orb.connectionPool", "100"}},
+       {{"ooc.orb.server_timeout", "60"},
+        {"ooc.orb.client_timeout", "60"},
+        {"ooc.policy.timeout", "30000"},
+        {"ooc.policy.connection_pool", "100"},
+        {"ooc.boa.conc_model", "thread_pool"},
+        {"ooc.boa.thread_pool", "12"}}},
+      {"out of bounds",
+       {{u"NumericIP", u"no"}, {u"ConnectionPool", u"150"}, {u"ConnectionTimeout", u"29999"},
+        {u"ThreadPoolSize", u"151"}},
+       {{"ooc.boa.numeric", "true"}, {"ooc.orb.connectionPool", "5"}},
+       {{"ooc.orb.server_timeout", "1200"},
+        {"ooc.orb.client_timeout", "1200"},
+        {"ooc.policy.timeout", "600000"},
+        {"ooc.policy.connection_pool", "5"},
+        {"ooc.boa.conc_model", "thread_pool"},
+        {"ooc.boa.thread_pool", "32"}}},
+      {"no time-out, upper thread bound, pool of one",
+       {{u"ConnectionTimeout", u"0"}, {u"ThreadPoolSize", u"150"}, {u"ConnectionPool", u"1"}},
+       {{"ooc.boa.numeric", "true"}, {"ooc.orb.connectionPool", "1"}},
+       {{"ooc.policy.connection_pool", "1"}, {"ooc.boa.conc_model", "thread_pool"}, {"ooc.boa.thread_pool", "150"}}},
+      {"small thread pool, the largest time-out",
+       {{u"ThreadPoolSize", u"11"}, {u"ConnectionTimeout", u"4294967295"}},
+       {{"ooc.boa.numeric", "true"}, {"ooc.orb.connectionPool", "5"}},
+       {{"ooc.orb.server_timeout", "8589934"},
+        {"ooc.orb.client_timeout", "8589934"},
+        {"ooc.policy.timeout", "4294967295"},
+        {"ooc.policy.connection_pool", "5"},
+        {"ooc.boa.conc_model", "thread_pool"},
+        {"ooc.boa.thread_pool", "32"}}},
+      {"unreadable numbers",
+       {{u"ConnectionPool", u"many"}, {u"ConnectionTimeout", u"-5"}, {u"ThreadPoolSize", u"lots"}},
+       {{"ooc.boa.numeric", "true"}, {"ooc.orb.connectionPool", "many"}},
+       {{"ooc.orb.server_timeout", "1200"},
+        {"ooc.orb.client_timeout", "1200"},
+        {"ooc.policy.timeout", "600000"},
+        {"ooc.policy.connection_pool", "5"},
+        {"ooc.boa.conc_model", "thread_per_request"}}},
+      {"a pool of none, a time-out past 32 bits, no threads",
+       {{u"ConnectionPool", u"0"}, {u"ConnectionTimeout", u"4294967296"}, {u"ThreadPoolSize", u"0"}},
+       {{"ooc.boa.numeric", "true"}, {"ooc.orb.connectionPool", "0"}},
+       {{"ooc.orb.server_timeout", "1200"},
+        {"ooc.orb.client_timeout", "1200"},
+        {"ooc.policy.timeout", "600000"},
+        {"ooc.policy.connection_pool", "5"},
+        {"ooc.boa.conc_model", "thread_per_request"}}},
+      {"negative thread pool", {{u"ThreadPoolSize", u"-3"}, {u"ConnectionTimeout", u""}},
+       {{"ooc.boa.numeric", "true"}, {"ooc.orb.connectionPool", "5"}},
+       {{"ooc.orb.server_timeout", "1200"},
+        {"ooc.orb.client_timeout", "1200"},
+        {"ooc.policy.timeout", "600000"},
+        {"ooc.policy.connection_pool", "5"},
+        {"ooc.boa.conc_model", "thread_pool"},
+        {"ooc.boa.thread_pool", "32"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dunlib400::SRegistry::UseInMemoryStoreForTesting();
+    KVRRegistry kvr(u"");
+    for (const auto& [name, value] : c.values) kvr.WriteValue(Dunlib400::SWCharString(std::u16string_view(name)), Dunlib400::SWCharString(std::u16string_view(value)));
+    const Zeplibhelper400::ManagerOrbSettings settings = Zeplibhelper400::ReadManagerOrbSettings(KVRRegistry(u""));
+    EXPECT_EQ(settings.connection, c.connection);
+    EXPECT_EQ(settings.policies, c.policies);
+  }
+}
+
+TEST_F(ManagerOrbSettingsTest, TheViewIsTheKVRKeyOfTheMachineHive) {
+  const KVRRegistry top(u"");
+  EXPECT_EQ(top.getHive(), Dunlib400::SRegistryHive::Machine);
+  EXPECT_EQ(top.getKeyPath(), Dunlib400::SWCharString(u"Software/Velmarch/KVR"));
+  EXPECT_EQ(KVRRegistry(u"Sub").getKeyPath(), Dunlib400::SWCharString(u"Software/Velmarch/KVR/Sub"));
+}
+
+}  // namespace
