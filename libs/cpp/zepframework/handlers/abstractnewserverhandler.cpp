@@ -122,8 +122,7 @@ void AbstractNewServerHandler::addServices(BagPtr& server, const String& cluster
   if (!isValidServer(*server)) return;
   const String ior = TextOf(*server, detail::kPropServerIor);
   STRACE(1, u"addServices(): ior = %1", ior);
-  try {
-    ImplServ_YORVFactory_var factory = detail::BoundedFactory(ior, callTimeout());
+  const auto listServices = [&](ImplServ_YORVFactory_ptr factory) {
     ZEP_SeqNames_var names = factory->getServices();
     for (CORBA::ULong i = 0; i < names->length(); ++i) {
       BagPtr service = CallOrThrowOutOfMemory([] { return BagPtr(new CPropWireObject()); });
@@ -132,14 +131,9 @@ void AbstractNewServerHandler::addServices(BagPtr& server, const String& cluster
       service->SetProperty(detail::kPropService, Dunlib400::SZEPString::FromWire(names[i].in()));
       CallOrThrowOutOfMemory([&] { m_serviceCache->add(service); });
     }
-  } catch (const ImplServ_YORVFactory::connection_failure& e) {
-    STRACE(1, u"addServices: server= %1, ior = %2, exception: %3", TextOf(*server, detail::kPropName), ior,
-           detail::ReasonOf(e));
-  } catch (const CORBA::SystemException& e) {
-    STRACE(1, u"addServices(): server= %1, ior = %2, system exception: %3", TextOf(*server, detail::kPropName), ior,
-           detail::ReasonOf(e));
+  };
+  if (!detail::CallServerFactory(TextOf(*server, detail::kPropName), ior, callTimeout(), listServices))
     server->SetProperty(detail::kPropServerValid, INVALID_FAILED);
-  }
 }
 
 void AbstractNewServerHandler::setPinger(BagPtr& server) {

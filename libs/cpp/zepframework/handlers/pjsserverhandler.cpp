@@ -70,8 +70,7 @@ void PJSServerHandler::addServices(BagPtr& server, const String& cluster, const 
   if (factories.empty()) return;
   const String ior = TextOf(*server, detail::kPropServerIor);
   STRACE(1, u"addServices(): ior = %1", ior);
-  try {
-    ImplServ_YORVFactory_var factory = detail::BoundedFactory(ior, callTimeout());
+  const auto makeServices = [&](ImplServ_YORVFactory_ptr factory) {
     ImplServ_YORVFactory::SeqObjects_var objects = factory->newServices(names, uris);
     for (size_t i = 0; i < factories.size(); ++i) {
       const auto at = static_cast<CORBA::ULong>(i);
@@ -80,14 +79,9 @@ void PJSServerHandler::addServices(BagPtr& server, const String& cluster, const 
       else
         STRACE(1, u"addServices(): service stub null?, server=%1, ior=%2", serverName, ior);
     }
-  } catch (const ImplServ_YORVFactory::connection_failure& e) {
-    STRACE(1, u"addServices: server= %1, ior = %2, exception: %3", TextOf(*server, detail::kPropName), ior,
-           detail::ReasonOf(e));
-  } catch (const CORBA::SystemException& e) {
-    STRACE(1, u"addServices(): server= %1, ior = %2, system exception: %3", TextOf(*server, detail::kPropName), ior,
-           detail::ReasonOf(e));
+  };
+  if (!detail::CallServerFactory(TextOf(*server, detail::kPropName), ior, callTimeout(), makeServices))
     server->SetProperty(detail::kPropServerValid, INVALID_FAILED);
-  }
 }
 
 bool PJSServerHandler::getServerIOR(const BagPtr& server, const SpecPtr& spec, String& ior) {

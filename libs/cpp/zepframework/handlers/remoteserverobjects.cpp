@@ -1,5 +1,6 @@
 #include "remoteserverobjects.h"
 
+#include <dunlib/logger.h>
 #include <dunlib/szepstring.h>
 #include <zepframework/servicemgrfactory.h>
 #include <zeplibhelper/genericclientexception.h>
@@ -29,6 +30,20 @@ ImplServ_YORVFactory_var BoundedFactory(const SWCharString& ior, uint32_t timeou
   ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
   if (CORBA::is_nil(factory)) throw CORBA::INV_OBJREF(0, CORBA::COMPLETED_NO);
   return factory;
+}
+
+bool CallServerFactory(const SWCharString& serverName, const SWCharString& ior, uint32_t timeoutMs,
+                       const std::function<void(ImplServ_YORVFactory_ptr)>& call) {
+  try {
+    ImplServ_YORVFactory_var factory = BoundedFactory(ior, timeoutMs);
+    call(factory.in());
+  } catch (const ImplServ_YORVFactory::connection_failure& e) {
+    STRACE(1, u"addServices: server= %1, ior = %2, exception: %3", serverName, ior, ReasonOf(e));
+  } catch (const CORBA::SystemException& e) {
+    STRACE(1, u"addServices(): server= %1, ior = %2, system exception: %3", serverName, ior, ReasonOf(e));
+    return false;
+  }
+  return true;
 }
 
 SWCharString ObjectToString(CORBA::Object_ptr object) {

@@ -14,6 +14,7 @@
 // server's failures are.
 
 #include <cstdint>
+#include <functional>
 
 #include <omniORB4/CORBA.h>
 
@@ -27,6 +28,12 @@ CORBA::Object_var BoundedObject(const Dunlib400::SWCharString& ior, uint32_t tim
 ImplServ_YORVFactory_var BoundedFactory(const Dunlib400::SWCharString& ior, uint32_t timeoutMs);
 // The IOR text of object, through the service manager's ORB.
 Dunlib400::SWCharString ObjectToString(CORBA::Object_ptr object);
+
+// addServices' call on the factory of a server: call runs on the factory at
+// ior, bounded by timeoutMs. A refusal is traced and the server stays valid; a
+// transport failure is traced and gives false: the caller marks the server failed.
+bool CallServerFactory(const Dunlib400::SWCharString& serverName, const Dunlib400::SWCharString& ior,
+                       uint32_t timeoutMs, const std::function<void(ImplServ_YORVFactory_ptr)>& call);
 
 Dunlib400::SWCharString ReasonOf(const CORBA::SystemException& e);
 Dunlib400::SWCharString ReasonOf(const ImplServ_YORVFactory::connection_failure& e);
