@@ -11,6 +11,7 @@
 #include "nslasterror.h"
 #include "nslibraryonce.h"
 #include "yorvsimplefactorynsthread.h"
+#include "../narrowtext.h"
 
 namespace Zeplibhelper400 {
 
@@ -26,12 +27,6 @@ struct FactoryKeys {
   ID_Kind_Struct contextKey;
   ID_Kind_Struct factoryKey;
 };
-
-std::string Narrow(const SWCharString& text) {
-  std::string narrow;
-  text.copyTo(narrow);
-  return narrow;
-}
 
 }  // namespace
 
@@ -158,8 +153,8 @@ bool YORVSimpleFactory::askNameService(bool cms, SWCharString& name) const {
   } catch (const Dunlib400::CSharedLibraryException&) {
   }
   if (!ask) {
-    ZEP_REPORT_ASSERTION("ask", Narrow(operation) + ": Fail to get " + entry + " function pointer " +
-                                    Narrow(detail::NSLibraryOnce::FileName()));
+    ZEP_REPORT_ASSERTION("ask", detail::NarrowText(operation) + ": Fail to get " + entry + " function pointer " +
+                                    detail::NarrowText(detail::NSLibraryOnce::FileName()));
     return false;
   }
   char16_t buffer[1024] = {};
@@ -169,7 +164,7 @@ bool YORVSimpleFactory::askNameService(bool cms, SWCharString& name) const {
     return true;
   }
   const detail::NSLastError error = detail::ReadLastError(*ns, m_hNameServer);
-  ZEP_REPORT_ASSERTION("FALSE", Narrow(SWCharString(operation) + u"() failed " + m_nameServer + u"(" + error.text +
+  ZEP_REPORT_ASSERTION("FALSE", detail::NarrowText(SWCharString(operation) + u"() failed " + m_nameServer + u"(" + error.text +
                                        u")"));
   return false;
 }

@@ -11,6 +11,7 @@
 #include "exceptionname.h"
 #include "nslasterror.h"
 #include "nslibraryonce.h"
+#include "../narrowtext.h"
 
 namespace Zeplibhelper400 {
 
@@ -59,12 +60,6 @@ DiscoveryReply AskHost(std::string host, uint16_t port, const std::string& kind)
   }
 }
 
-std::string Narrow(const SWCharString& text) {
-  std::string narrow;
-  text.copyTo(narrow);
-  return narrow;
-}
-
 }  // namespace
 
 bool YORVSimpleFactoryMgr::ResolveNS(NS_Handle handle, const ID_Kind_Struct& context, const ID_Kind_Struct& factory,
@@ -102,10 +97,10 @@ bool YORVSimpleFactoryMgr::ResolveNS(NS_Handle handle, const ID_Kind_Struct& con
 
 bool YORVSimpleFactoryMgr::ResolveSocket(const HostPort& hostPort, const SWCharString& kind, CORBA::ORB_ptr orb,
                                          ImplServ_YORVFactory_var& found, SWCharString& factoryName, int* result) {
-  const std::string host = Narrow(hostPort.host);
+  const std::string host = detail::NarrowText(hostPort.host);
   bool resolved = false;
   try {
-    const DiscoveryReply reply = AskHost(host, hostPort.port, Narrow(kind));
+    const DiscoveryReply reply = AskHost(host, hostPort.port, detail::NarrowText(kind));
     if (result) *result = reply.result;
     if (reply.result == GETIOR_OK && reply.ior.compare(0, 3, "IOR") == 0) {
       CORBA::Object_var object = orb->string_to_object(reply.ior.c_str());

@@ -7,6 +7,7 @@
 
 #include "assertreport.h"
 #include "modelparts.h"
+#include "../narrowtext.h"
 
 namespace Zeplibhelper400::detail::servermodel {
 
@@ -14,12 +15,6 @@ namespace {
 
 using Dunlib400::SWCharString;
 using Lock = Dunlib400::JTCSynchronized<Dunlib400::JTCRecursiveMutex>;
-
-std::string Narrow(const SWCharString& text) {
-  std::string narrow;
-  text.copyTo(narrow);
-  return narrow;
-}
 
 void AddToMaps(const CWireObject& object, IdToNameMap& idToName, NameToIdMap& nameToId) {
   std::optional<int32_t> id = siconfig::ReadLong(object, kId);
@@ -82,7 +77,7 @@ bool FindCuidByName(const std::vector<ConstBagPtr>& objects, const SWCharString&
       return true;
     }
   }
-  ZEP_REPORT_ASSERTION("rval", missing + Narrow(name) + "]");
+  ZEP_REPORT_ASSERTION("rval", missing + NarrowText(name) + "]");
   return false;
 }
 
@@ -306,7 +301,7 @@ int32_t ExtractPlaceholders(const CWireObject& placeholders, PlaceholderMap& map
       map[*name] = *value;
       ++count;
     } else {
-      ZEP_REPORT_ASSERTION("false", "ExtractPlaceholders - Could not find a value for placeholder " + Narrow(*name));
+      ZEP_REPORT_ASSERTION("false", "ExtractPlaceholders - Could not find a value for placeholder " + NarrowText(*name));
     }
   }
   return count;

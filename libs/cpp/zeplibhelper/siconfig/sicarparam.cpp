@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "nestedset.h"
 #include "siconfiglayout.h"
 
 namespace Zeplibhelper400 {
@@ -75,10 +76,7 @@ bool SICARStringParam::getErroneousValue(SWCharString& value) const { return Bad
 SICARParamSetParam::SICARParamSetParam(const SWCharString& name, WireObjectPtr paramBag)
     : SICARParam(name, std::move(paramBag)) {}
 CSmartRefCountPtr<SICARParamSet> SICARParamSetParam::getValue() const {
-  layout::BagPtr set = paramBag() ? layout::DecodeBag(*paramBag(), layout::kValue, layout::StoredForm::Bag)
-                                  : layout::BagPtr();
-  if (!set) return {};
-  return CSmartRefCountPtr<SICARParamSet>(new SICARParamSet(set, getName(), SIConfigHelper::NESTED_SET));
+  return layout::NestedSetOf<SICARParamSet>(paramBag(), getName());
 }
 
 SICARUnknownTypeParam::SICARUnknownTypeParam(const SWCharString& name, WireObjectPtr paramBag)

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "nestedset.h"
 #include "siconfiglayout.h"
 
 namespace Zeplibhelper400 {
@@ -103,10 +104,7 @@ bool SICRStringParam::getNthLengthLimit(unsigned n, int32_t& minimum, int32_t& m
 SICRParamSetParam::SICRParamSetParam(const SWCharString& name, WireObjectPtr paramBag)
     : SICRParam(name, std::move(paramBag)) {}
 CSmartRefCountPtr<SICRParamSet> SICRParamSetParam::getValue() const {
-  layout::BagPtr set = paramBag() ? layout::DecodeBag(*paramBag(), layout::kValue, layout::StoredForm::Bag)
-                                  : layout::BagPtr();
-  if (!set) return {};
-  return CSmartRefCountPtr<SICRParamSet>(new SICRParamSet(set, getName(), SIConfigHelper::NESTED_SET));
+  return layout::NestedSetOf<SICRParamSet>(paramBag(), getName());
 }
 
 SICRUnknownTypeParam::SICRUnknownTypeParam(const SWCharString& name, WireObjectPtr paramBag)
