@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 #include <dunlib/sfile.h>
@@ -65,6 +66,14 @@ auto ClearingErrors(F&& step) {
   }
 }
 
+std::string UtcText(const ASN1_TIME* time) {
+  std::tm parts{};
+  if (!time || ASN1_TIME_to_tm(time, &parts) != 1) return "an unreadable time";
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
+  return text;
+}
+
 std::mutex g_contextMutex;
 OmniSslContext* g_installed = nullptr;  // owned here until the ORB takes it
 
@@ -99,6 +108,15 @@ std::string FSSL_Certificate::subject() const {
   std::string text = line ? line : "";
   OPENSSL_free(line);
   return text;
+}
+
+std::string FSSL_Certificate::notBefore() const { return cert_ ? UtcText(X509_get0_notBefore(cert_.get())) : ""; }
+
+std::string FSSL_Certificate::notAfter() const { return cert_ ? UtcText(X509_get0_notAfter(cert_.get())) : ""; }
+
+bool FSSL_Certificate::isCurrent() const {
+  return cert_ && X509_cmp_current_time(X509_get0_notBefore(cert_.get())) < 0 &&
+         X509_cmp_current_time(X509_get0_notAfter(cert_.get())) > 0;
 }
 
 bool FSSL_Certificate::operator==(const FSSL_Certificate& other) const {

@@ -47,6 +47,11 @@ class FSSL_Certificate {
   X509* get() const noexcept { return cert_.get(); }
   // The subject as one line of text.
   std::string subject() const;
+  // The first and the last moment of its validity, as "YYYY-MM-DD HH:MM:SS UTC".
+  std::string notBefore() const;
+  std::string notAfter() const;
+  // Whether the current time lies within its validity.
+  bool isCurrent() const;
   // Equal encodings.
   bool operator==(const FSSL_Certificate& other) const;
   bool operator!=(const FSSL_Certificate& other) const { return !(*this == other); }

@@ -11,6 +11,8 @@
 //   plain.key                 server.key without encryption
 //   wrongca.pem               another CA
 //   rogue.pem / rogue.key     signed by wrongca.pem, key encrypted as above
+//   expired.pem / expired.key signed by ca.pem, expired a day before it was
+//                             made; key encrypted as above
 //   wrongpass.txt             another pass phrase
 //
 //   ZepTest::TestCertificates certs;
@@ -40,7 +42,7 @@ class TestCertificates {
     Write("pass.txt", std::string("  ") + kPassPhrase + "\n");
     Write("wrongpass.txt", "not the phrase\n");
     MakeCa("ca", "Zep Test CA") && MakeCa("wrongca", "Zep Wrong CA") && MakeSigned("server", "ca") &&
-        MakeSigned("client", "ca") && MakeSigned("rogue", "wrongca") &&
+        MakeSigned("client", "ca") && MakeSigned("rogue", "wrongca") && MakeSigned("expired", "ca", -1) &&
         Run("openssl pkey -in server.key -passin 'pass:" + std::string(kPassPhrase) + "' -out plain.key");
   }
   ~TestCertificates() {
@@ -71,12 +73,14 @@ class TestCertificates {
                ".pem -days 2 -subj '/CN=" + cn + "'");
   }
 
-  bool MakeSigned(const std::string& name, const std::string& ca) {
+  // Valid for `days` from now; a negative count ends the validity before it begins.
+  bool MakeSigned(const std::string& name, const std::string& ca, int days = 2) {
     return Run("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -aes-256-cbc -pass 'pass:" + std::string(kPassPhrase) + "' -out " +
                name + ".key") &&
            Run("openssl req -new -key " + name + ".key -passin 'pass:" + std::string(kPassPhrase) + "' -subj '/CN=" + name + "' -out " + name +
                ".csr") &&
-           Run("openssl x509 -req -in " + name + ".csr -CA " + ca + ".pem -CAkey " + ca + ".key -CAcreateserial -days 2 -out " +
+           Run("openssl x509 -req -in " + name + ".csr -CA " + ca + ".pem -CAkey " + ca + ".key -CAcreateserial -days " +
+               std::to_string(days) + " -out " +
                name + ".pem");
   }
 

@@ -148,6 +148,16 @@ TEST_F(OCIConfigSslLoopbackTest, KeyFailuresStopTheServerWithItsMessage) {
   }
 }
 
+TEST_F(OCIConfigSslLoopbackTest, AnExpiredOwnCertificateStopsTheServerWithItsDates) {
+  Peer peer = StartPeer(StageArgs("expired.pem", "expired.key", "pass.txt"));
+  EXPECT_EQ(peer.line.rfind("ERROR The SSL file " + certs_->dir() + "/expired.pem could not be loaded. The certificate "
+                            "is not valid now: it is valid from ",
+                            0),
+            0u)
+      << peer.line;
+  EXPECT_EQ(peer.process->Finish(kPeerTimeout), 1);
+}
+
 TEST_F(OCIConfigSslLoopbackTest, SslLeftToTheLastStageMeetsAnOrbThatExistsAlready) {
   // The first stage with server type 0 sets nothing; the last one finds the ORB made.
   Peer peer = StartPeer(StageArgs("server.pem", "server.key", "pass.txt", "late"));

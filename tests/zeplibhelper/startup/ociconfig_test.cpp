@@ -228,6 +228,10 @@ TEST_F(OCIConfigTest, SslFailuresLeaveTheLastStageOnly) {
        "-ssl_certdir=" + dir + " -ssl_mycertificate=server.pem -ssl_trustedcertificate=ca.pem "
                                "-ssl_mykey=server.key -ssl_mykey_passphrase=gone.txt",
        61835, dir + "/gone.txt"},
+      {"own certificate expired",
+       "-ssl_certdir=" + dir + " -ssl_mycertificate=expired.pem -ssl_trustedcertificate=ca.pem "
+                               "-ssl_mykey=expired.key -ssl_mykey_passphrase=pass.txt",
+       61835, dir + "/expired.pem"},
       {"not a certificate", "-ssl_certdir=" + dir + " -ssl_mycertificate=wrongpass.txt" + rest, 61838, ""},
       {"wrong pass phrase",
        "-ssl_certdir=" + dir + " -ssl_mycertificate=server.pem -ssl_trustedcertificate=ca.pem "
@@ -258,6 +262,10 @@ TEST_F(OCIConfigTest, SslFailuresLeaveTheLastStageOnly) {
       EXPECT_EQ(c.messageId, 61835u);
       EXPECT_EQ(Narrow(e.path), c.parameter);
       EXPECT_EQ(e.detail.isEmpty(), c.name == std::string("trusted file missing"));
+      if (c.name == std::string("own certificate expired")) {
+        EXPECT_EQ(Narrow(e.detail).rfind("The certificate is not valid now: it is valid from ", 0), 0u)
+            << Narrow(e.detail);
+      }
     } catch (const FSSL_Manager::BadCertificate&) {
       EXPECT_EQ(c.messageId, 61838u);
     } catch (const FSSL_Manager::BadKey&) {

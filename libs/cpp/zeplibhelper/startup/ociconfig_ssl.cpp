@@ -73,6 +73,27 @@ FSSL_OctetSeq NarrowOctets(const SWCharString& text) {
   return FSSL_OctetSeq(narrow.data(), narrow.data() + narrow.size());
 }
 
+SWCharString WideText(const std::string& text) {
+  SWCharString wide;
+  wide.copyFrom(text);
+  return wide;
+}
+
+// A certificate outside its validity would start a server that no peer accepts.
+FSSL_Certificate OwnCertificate(const FSSL_Manager& manager, const SslSettings& settings) {
+  FSSL_Certificate own = manager.create_certificate(LoadCertificateFile(settings.myCertificate, settings.certDirectory));
+  if (!own.isCurrent()) {
+    SWCharString detail(u"The certificate is not valid now: it is valid from ");
+    detail += WideText(own.notBefore());
+    detail += u" until ";
+    detail += WideText(own.notAfter());
+    detail += u".";
+    throw OCI_Config::Exception_LoadingFile{Dunlib400::MakePath(settings.certDirectory, settings.myCertificate),
+                                            detail};
+  }
+  return own;
+}
+
 // The outcome of the set-up run by the first stage.
 struct SslOutcome {
   bool ran = false;
@@ -147,8 +168,7 @@ void InitializeSsl(const SslSettings& settings) {
   FSSL_Manager* manager = FSSL_init();
 
   STRACE(0, u"Create certificate");
-  const FSSL_CertificateSeq chain{
-      manager->create_certificate(LoadCertificateFile(settings.myCertificate, settings.certDirectory))};
+  const FSSL_CertificateSeq chain{OwnCertificate(*manager, settings)};
 
   STRACE(0, u"Get trusted certficate chain");
   FSSL_CertificateSeq trusted;
