@@ -83,7 +83,8 @@ void AddPublishRule(std::vector<std::string>& rules, std::string rule) {
 
 }  // namespace
 
-OmniOrbTranslation TranslateOBProperties(const OBPropertyMap& properties, bool sslContextInstalled) {
+OmniOrbTranslation TranslateOBProperties(const OBPropertyMap& properties, bool sslContextInstalled,
+                                         const std::vector<std::string>& hostIPv6Addresses) {
   OmniOrbTranslation out;
   Reader in(properties, out);
   OmniOrbOptions& options = out.options;
@@ -113,9 +114,17 @@ OmniOrbTranslation TranslateOBProperties(const OBPropertyMap& properties, bool s
     acceptors.push_back("ssl");
     AddPublishRule(publish, PublishRule("ssl", sslHost, sslNumeric));
   }
-  if (tcp4 || tcp6) {
-    const char* wildcard = tcp4 && tcp6 ? "" : tcp4 ? "0.0.0.0" : "[::]";
-    options.emplace_back("endPoint", std::string("giop:tcp:") + wildcard + ":" + tcpPort);
+  std::vector<std::string> tcpEndpoints;
+  if (tcp4) {
+    tcpEndpoints.push_back(std::string("giop:tcp:") + (tcp6 ? "" : "0.0.0.0") + ":" + tcpPort);
+  } else if (tcp6) {
+    // An IPv6 socket bound to "::" takes IPv4 connections too (bindv6only 0),
+    // and omniORB offers no switch for that; one bound to an address does not.
+    for (const std::string& address : hostIPv6Addresses)
+      tcpEndpoints.push_back("giop:tcp:[" + address + "]:" + tcpPort);
+  }
+  for (const std::string& endpoint : tcpEndpoints) options.emplace_back("endPoint", endpoint);
+  if (!tcpEndpoints.empty()) {
     acceptors.push_back("tcp");
     AddPublishRule(publish, PublishRule("tcp", tcpHost, tcpNumeric));
   }

@@ -2,7 +2,9 @@
 #define ORB_OMNIOPTIONS_H
 
 // The translation of the ORB properties (obproperties.h) into the options
-// omniORB takes at ORB_init. A pure function of its input.
+// omniORB takes at ORB_init. A pure function of its input: the properties,
+// whether an SSL context is installed and the host's IPv6 addresses
+// (hostaddresses.h).
 //
 // Connectors -> clientTransportRule "* <list>": "ssl" unless
 //   ooc.fssl.add_fssl_connector is false or no SSL context is installed,
@@ -11,7 +13,9 @@
 // Acceptors -> endPoint, one per kind:
 //   plain IIOP over IPv4 and IPv6   giop:tcp::<ooc.boa.port>
 //   IPv4 only (add_iiop_acceptor6 false)  giop:tcp:0.0.0.0:<port>
-//   IPv6 only (add_iiop_acceptor false)   giop:tcp:[::]:<port>
+//   IPv6 only (add_iiop_acceptor false)   giop:tcp:[<address>]:<port> for each of
+//                                   hostIPv6Addresses (none: no plain acceptor),
+//                                   since a socket on "::" takes IPv4 connections too
 //   SSL, unless add_fssl_acceptor is false or no SSL context is installed:
 //                                   giop:ssl::<ooc.fssl.port>
 //   and serverTransportRule "* <list>" accepts exactly those transports. With
@@ -48,6 +52,7 @@ struct OmniOrbTranslation {
   std::vector<std::string> problems; // "name=value" of unreadable values
 };
 
-OmniOrbTranslation TranslateOBProperties(const OBPropertyMap& properties, bool sslContextInstalled);
+OmniOrbTranslation TranslateOBProperties(const OBPropertyMap& properties, bool sslContextInstalled,
+                                         const std::vector<std::string>& hostIPv6Addresses);
 
 #endif

@@ -11,6 +11,8 @@
 
 #include <dunlib/logger.h>
 
+#include "orb/hostaddresses.h"
+
 namespace {
 
 std::mutex g_initMutex;
@@ -52,7 +54,7 @@ void DropEndpointsGivenIn(int argc, char** argv, OmniOrbOptions& options) {
 OmniOrbTranslation OBCurrentOmniOptions() {
   OBProperties* properties = OBProperties::instance();
   return TranslateOBProperties(properties ? properties->getProperties() : OBPropertyMap(),
-                               sslContext::singleton != nullptr);
+                               sslContext::singleton != nullptr, OBHostIPv6Addresses());
 }
 
 CORBA::ORB_ptr CORBA_ORB_init(int& argc, char** argv, const char* orbId, const char* /*version*/) {

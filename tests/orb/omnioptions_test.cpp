@@ -25,6 +25,7 @@ TEST(TranslateOBProperties, ConnectorsAcceptorsAndPublishing) {
     const char* endpoints;
     const char* server;
     const char* publish;
+    std::vector<std::string> ipv6 = {"::1", "fd00::2"};
   } cases[] = {
       {"defaults without SSL", {}, false, "* tcp", "giop:tcp::", "* tcp", "addr"},
       {"defaults with SSL", {}, true, "* ssl,tcp", "giop:ssl:: | giop:tcp::", "* ssl,tcp", "addr"},
@@ -43,15 +44,18 @@ TEST(TranslateOBProperties, ConnectorsAcceptorsAndPublishing) {
       {"plain only, IPv4", {{"ooc.fssl.add_fssl_connector", "false"}, {"ooc.fssl.add_fssl_acceptor", "false"},
                             {"ooc.boa.add_iiop_acceptor6", "false"}, {"ooc.boa.port", "4100"}},
        true, "* tcp", "giop:tcp:0.0.0.0:4100", "* tcp", "addr"},
-      {"plain only, IPv6", {{"ooc.boa.add_iiop_acceptor", "false"}, {"ooc.boa.numeric", "false"}}, false, "* tcp",
-       "giop:tcp:[::]:", "* tcp", "fqdn|addr"},
+      {"plain only, IPv6: each address, never the wildcard that takes IPv4 too",
+       {{"ooc.boa.add_iiop_acceptor", "false"}, {"ooc.boa.numeric", "false"}, {"ooc.boa.port", "4100"}}, false,
+       "* tcp", "giop:tcp:[::1]:4100 | giop:tcp:[fd00::2]:4100", "* tcp", "fqdn|addr"},
+      {"plain only, IPv6, on a host without IPv6", {{"ooc.boa.add_iiop_acceptor", "false"}}, false, "* tcp",
+       "giop:tcp:127.0.0.1:", "* none", "addr", {}},
       {"host names published",
        {{"ooc.boa.host", "srv.example.com"}, {"ooc.fssl.host", "ssl.example.com"}, {"ooc.boa.numeric", "true"}},
        true, "* ssl,tcp", "giop:ssl:: | giop:tcp::", "* ssl,tcp", "giop:ssl:ssl.example.com:,giop:tcp:srv.example.com:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const OmniOrbTranslation t = TranslateOBProperties(c.properties, c.ssl);
+    const OmniOrbTranslation t = TranslateOBProperties(c.properties, c.ssl, c.ipv6);
     EXPECT_EQ(Option(t, "clientTransportRule"), c.client);
     EXPECT_EQ(Option(t, "endPoint"), c.endpoints);
     EXPECT_EQ(Option(t, "serverTransportRule"), c.server);
@@ -69,7 +73,7 @@ TEST(TranslateOBProperties, PoolsTimeoutsThreadsAndLeftovers) {
                                                       {"ooc.boa.thread_pool", "32"},
                                                       {"ooc.orb.inboundSocksServer", "socks://4;h:1080"},
                                                       {"ooc.boa.port", "70000"}},
-                                                     false);
+                                                     false, {});
   EXPECT_EQ(Option(t, "maxGIOPConnectionPerServer"), "5");
   EXPECT_EQ(Option(t, "outConScanPeriod"), "1200");
   EXPECT_EQ(Option(t, "inConScanPeriod"), "60");
@@ -81,7 +85,7 @@ TEST(TranslateOBProperties, PoolsTimeoutsThreadsAndLeftovers) {
   EXPECT_EQ(t.problems, std::vector<std::string>{"ooc.boa.port=70000"});
 
   const OmniOrbTranslation perRequest =
-      TranslateOBProperties({{"ooc.boa.thread_pool", "32"}, {"ooc.orb.connectionPool", "many"}}, false);
+      TranslateOBProperties({{"ooc.boa.thread_pool", "32"}, {"ooc.orb.connectionPool", "many"}}, false, {});
   EXPECT_EQ(Option(perRequest, "threadPerConnectionPolicy"), "");
   EXPECT_EQ(Option(perRequest, "maxServerThreadPoolSize"), "");
   EXPECT_EQ(Option(perRequest, "maxGIOPConnectionPerServer"), "");
@@ -91,13 +95,13 @@ TEST(TranslateOBProperties, PoolsTimeoutsThreadsAndLeftovers) {
 TEST(TranslateOBProperties, ClientPolicies) {
   const OmniOrbTranslation t = TranslateOBProperties(
       {{"ooc.orb.connectionPool", "many"}, {"ooc.policy.connection_pool", "5"}, {"ooc.policy.timeout", "30000"}},
-      false);
+      false, {});
   EXPECT_EQ(Option(t, "maxGIOPConnectionPerServer"), "5");
   EXPECT_EQ(Option(t, "clientCallTimeOutPeriod"), "30000");
   EXPECT_EQ(Option(t, "clientConnectTimeOutPeriod"), "30000");
 
   const OmniOrbTranslation unbounded =
-      TranslateOBProperties({{"ooc.orb.connectionPool", "7"}, {"ooc.policy.timeout", "0"}}, false);
+      TranslateOBProperties({{"ooc.orb.connectionPool", "7"}, {"ooc.policy.timeout", "0"}}, false, {});
   EXPECT_EQ(Option(unbounded, "maxGIOPConnectionPerServer"), "7");
   EXPECT_EQ(Option(unbounded, "clientCallTimeOutPeriod"), "");
   EXPECT_EQ(Option(unbounded, "clientConnectTimeOutPeriod"), "");

@@ -16,6 +16,7 @@
 #include <dunlib/siserverexception.h>
 
 #include <orb/fssl.h>
+#include <orb/hostaddresses.h>
 #include <orb/obproperties.h>
 #include <orb/orbinit.h>
 
@@ -92,6 +93,15 @@ class OCIConfigTest : public testing::Test {
   static inline std::unique_ptr<ZepTest::TestCertificates> certs_;
 };
 
+// A plain acceptor without IPv4: one endpoint on each IPv6 address of this
+// host, never "[::]", which takes IPv4 connections too.
+std::string IPv6OnlyEndpoints(const std::string& port) {
+  std::string endpoints;
+  for (const std::string& address : OBHostIPv6Addresses())
+    endpoints += (endpoints.empty() ? "" : " | ") + ("giop:tcp:[" + address + "]:" + port);
+  return endpoints.empty() ? "giop:tcp:127.0.0.1:" : endpoints;
+}
+
 }  // namespace
 
 TEST_F(OCIConfigTest, ProtocolSettingsBecomePropertiesAndOmniOptions) {
@@ -101,8 +111,8 @@ TEST_F(OCIConfigTest, ProtocolSettingsBecomePropertiesAndOmniOptions) {
     bool withRegistry;
     OBPropertyMap properties;  // besides ooc.boa.port=4100, set by the host
     const char* client;
-    const char* endpoints;
-    const char* server;
+    std::string endpoints;
+    std::string server;
     const char* jvmProtocol;  // "" when SSL is not set up
   } cases[] = {
       {"no protocol", "", true,
@@ -112,7 +122,7 @@ TEST_F(OCIConfigTest, ProtocolSettingsBecomePropertiesAndOmniOptions) {
        {{"ooc.fssl.add_fssl_connector", "false"},
         {"ooc.boa.add_iiop_acceptor", "false"},
         {"ooc.fssl.add_fssl_acceptor", "false"}},
-       "* tcp", "giop:tcp:[::]:4100", "* tcp", ""},
+       "* tcp", IPv6OnlyEndpoints("4100"), OBHostIPv6Addresses().empty() ? "* none" : "* tcp", ""},
       {"plain, IPv6 switch in capitals", "-ipv6_server=False", true,
        {{"ooc.fssl.add_fssl_connector", "false"}, {"ooc.fssl.add_fssl_acceptor", "false"}},
        "* tcp", "giop:tcp::4100", "* tcp", ""},
