@@ -1,5 +1,10 @@
 // Finding the name service and the contexts under its root.
 
+#include <omniORB4/CORBA.h>
+#include <omniORB4/internal/transportRules.h>
+
+#include <cstring>
+
 #include <dunlib/csisocket.h>
 #include <dunlib/logger.h>
 #include <dunlib/sockshelpers.h>
@@ -34,19 +39,36 @@ Failure NoNamingService(const SWCharString& where) {
   return Failure(NS_ERR_NOT_A_NAMING_SERVICE, Join({u"No naming service answers at ", where, u"."}));
 }
 
-// corbaloc::host:port/NameService; failure 47 for an address that is not host[:port].
-std::string Corbaloc(const SWCharString& address) {
+// "host:port" of the name service; failure 47 for an address that is not host[:port].
+std::string NameServiceAddress(const SWCharString& address) {
   SWCharString host;
   int32_t port = -1;
   std::string text;
   if (!Dunlib400::CSISocket::splitNamePort(address, host, port) || !IsHostText(host) || port == 0 ||
       !Dunlib400::CSISocket::appendPort(host, port < 0 ? kDefaultPort : port).copyTo(text))
     throw BadAddress(address);
-  return "corbaloc::" + text + "/NameService";
+  return text;
 }
 
-SWCharString Unreachable(const SWCharString& where, const CORBA::SystemException& e) {
-  return Join({u"Cannot reach the name service at ", where, u": ", WideText(e._name())});
+// Whether this ORB's client transport rule (clientTransportRule) lets it
+// open a plain IIOP connection to "host:port".
+bool ConnectsByPlainIiop(const std::string& address) {
+  CORBA::StringSeq actions;
+  CORBA::ULong priority = 0;
+  if (!omni::transportRules::clientRules().match(("giop:tcp:" + address).c_str(), actions, priority)) return false;
+  for (CORBA::ULong i = 0; i < actions.length(); ++i)
+    if (std::strcmp(actions[i].in(), "tcp") == 0) return true;
+  return false;
+}
+
+SWCharString Unreachable(const SWCharString& where, const std::string& address, const CORBA::SystemException& e) {
+  SWCharString text = Join({u"Cannot reach the name service at ", where, u": ", WideText(e._name())});
+  if (!address.empty() && !ConnectsByPlainIiop(address)) {
+    text += u". A name service speaks plain IIOP, which this process does not connect by (its start-up option "
+            u"\"protocol\" is \"ssl\", or both IP stacks are off): the protocol \"mixed\" connects by SSL and plain "
+            u"IIOP and still accepts SSL only";
+  }
+  return text;
 }
 
 }  // namespace
@@ -67,10 +89,11 @@ void Client::locate(const SWCharString& uri) {
   Dunlib400::SocksHelpers::SplitURI(uri, route, address_);
   if (!route.isEmpty()) STRACE(0, u"NS_Client: SOCKS route %1 not used, connecting directly", route);
   const SWCharString where = address_.isEmpty() ? SWCharString(u"the ORB's NameService reference") : address_;
+  const std::string address = address_.isEmpty() ? std::string() : NameServiceAddress(address_);
   CORBA::Object_var object;
   try {
     object = address_.isEmpty() ? orb_->resolve_initial_references("NameService")
-                                : orb_->string_to_object(Corbaloc(address_).c_str());
+                                : orb_->string_to_object(("corbaloc::" + address + "/NameService").c_str());
   } catch (const CORBA::ORB::InvalidName&) {
     throw Failure(NS_ERR_NOT_A_NAMING_SERVICE, u"The ORB has no initial reference NameService.");
   } catch (const CORBA::BAD_PARAM&) {
@@ -83,7 +106,7 @@ void Client::locate(const SWCharString& uri) {
   } catch (const CORBA::OBJECT_NOT_EXIST&) {
     throw NoNamingService(where);
   } catch (const CORBA::SystemException& e) {
-    throw Failure(NS_ERR_COMMUNICATION, Unreachable(where, e));
+    throw Failure(NS_ERR_COMMUNICATION, Unreachable(where, address, e));
   }
   root_ = Bounded(CosNaming::NamingContext::_unchecked_narrow(object.in()));
 }
