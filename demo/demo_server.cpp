@@ -1,8 +1,9 @@
 // The sample server: a server factory (ServiceFactory, a YORVSimpleFactory)
 // that hands out one repository service (SampleInfoStore) and a "Pinger"
 // that prints each ping it receives as a line ("ping <id>,<id>"), all BOA
-// objects on 127.0.0.1. startServer opens the factory's discovery listener
-// on a free port of 127.0.0.1 and, while ZEP_DEMO_NAMESERVER is set, binds
+// objects on 127.0.0.1 (or the --host address, "::1" for IPv6 loopback).
+// startServer opens the factory's discovery listener on a free port of that
+// address and, while ZEP_DEMO_NAMESERVER is set, binds
 // the factory in the name service's context "demo" under its name and kind.
 // Its first line of output names the listener's address, its second the
 // factory's IOR; it runs until a client calls killServer on the factory
@@ -10,7 +11,7 @@
 // with --until-input-closes, until its standard input closes. The main
 // thread then stops the factory, which unbinds it, and the ORB.
 //
-//   demo_server [--name <factory name>] [--kind <kind>] [--service <name>]...
+//   demo_server [--host <address>] [--name <factory name>] [--kind <kind>] [--service <name>]...
 //               [--nil-service <name>]... [--refuse] [--until-input-closes]
 //               [--cms <CMS factory IOR>] [start-up options] [ORB options]
 //
@@ -34,6 +35,7 @@
 #include <dunlib/szepstring.h>
 
 #include "demostartup.h"
+#include "factoryserver.h"
 #include "printingpinger.h"
 #include "sampleinfostore.h"
 #include "sampleserverfactory.h"
@@ -59,6 +61,7 @@ struct Options {
   bool refuse = false;
   bool untilInputCloses = false;
   std::string cmsIor;
+  SWCharString host{u"127.0.0.1"};
 };
 
 std::wstring WideOption(const char* text) {
@@ -81,6 +84,9 @@ Options TakeOptions(int& argc, char**& argv) {
       used = 1;
     } else if (argc > 2 && option == "--cms") {
       options.cmsIor = argv[2];
+      used = 2;
+    } else if (argc > 2 && option == "--host") {
+      options.host.copyFrom(argv[2]);
       used = 2;
     } else if (argc > 2 && option == "--name") {
       options.factoryName.copyFrom(argv[2]);
@@ -116,7 +122,6 @@ void KillWhenInputCloses(ZepDemo::ServiceFactory* factory) {
     factory->killServer(0);
   }).detach();
 }
-constexpr const char16_t* kDiscoveryHost = u"127.0.0.1";
 constexpr const char16_t* kContext = u"demo";
 
 SWCharString Wide(const std::string& text) {
@@ -125,26 +130,9 @@ SWCharString Wide(const std::string& text) {
   return wide;
 }
 
-// The process's server: its stop asks the factory's owner, the main thread, to end.
-class SampleServer : public Dunlib400::SIServer {
- public:
-  void Serve(ZepDemo::ServiceFactory* factory) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    factory_ = factory;
-  }
-  void stop() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (factory_) factory_->RequestKill();
-  }
-
- private:
-  std::mutex mutex_;
-  ZepDemo::ServiceFactory* factory_ = nullptr;
-};
-
 // Serves until a client calls killServer; the references made here are
 // released before the caller stops the ORB.
-int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, SampleServer& server) {
+int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, ZepDemo::FactoryServer& server) {
   const SWCharString& factoryName = options.factoryName;
   auto* infoStore = new ZepDemo::SampleInfoStore(std::u16string(factoryName.view()));
   infoStore->_obj_is_ready(boa);
@@ -154,11 +142,13 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, Sample
   CORBA::Object_var pingerRef = pinger->_this();
 
   const char* nameServer = std::getenv("ZEP_DEMO_NAMESERVER");
-  const uint16_t port = ZepDemo::UnusedPort(kDiscoveryHost);
+  const SWCharString& host = options.host;
+  const uint16_t port = ZepDemo::UnusedPort(host.c_str());
+  const bool ipv6 = ZepDemo::HostFamily(host.c_str()) == CSISocket::FAMILY_IPV6;
   auto* factory = new ZepDemo::SampleServerFactory(
       orb, L"ZEP sample server 4.0",
-      {factoryName, options.kind, Wide(nameServer ? nameServer : ""), kContext, kDiscoveryHost,
-       Wide(std::to_string(port)), nameServer != nullptr},
+      {factoryName, options.kind, Wide(nameServer ? nameServer : ""), kContext, ipv6 ? SWCharString() : host,
+       Wide(std::to_string(port)), nameServer != nullptr, ipv6 ? host : SWCharString()},
       *infoStore);
   auto* stateChanges = new ZepDemo::StateChangeListener(*factory, nullptr);
   stateChanges->_obj_is_ready(boa);
@@ -183,12 +173,14 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, Sample
   boa->impl_is_ready(nullptr, true);
   int result = 1;
   try {
-    if (port == 0) throw std::runtime_error("no free port on 127.0.0.1");
+    std::string discovery;
+    CSISocket::appendPort(host, port).copyTo(discovery);
+    if (port == 0) throw std::runtime_error("no free port on " + discovery.substr(0, discovery.rfind(':')));
     factory->startServer();
     if (!options.cmsIor.empty()) stateChanges->Register(orb, options.cmsIor.c_str(), std::u16string(factoryName.view()));
     CORBA::Object_var factoryRef = factory->_this();
     CORBA::String_var ior = orb->object_to_string(factoryRef);
-    std::cout << "discovery listener on 127.0.0.1:" << port << std::endl;
+    std::cout << "discovery listener on " << discovery << std::endl;
     std::cout << "factory " << ior.in() << std::endl;
     if (options.untilInputCloses) KillWhenInputCloses(factory);
     factory->WaitForKill();
@@ -217,15 +209,21 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, Sample
 int main(int argc, char** argv) {
   const Options options = TakeOptions(argc, argv);
   ZepDemo::UtilityScope utilities;
+  if (ZepDemo::HostFamily(options.host.c_str()) == 0) {
+    std::string host;
+    options.host.copyTo(host);
+    std::cerr << "demo_server: --host " << host << " names no address of this machine" << std::endl;
+    return 1;
+  }
   ZepDemo::DemoOrb orb;
   try {
-    orb = ZepDemo::StartOrb(argc, argv, OCI_Config::ServerType_Server);
+    orb = ZepDemo::StartOrb(argc, argv, OCI_Config::ServerType_Server, options.host.c_str());
   } catch (...) {
     std::cerr << "demo_server: start-up failed: " << ZepDemo::StartupFailureText() << std::endl;
     return 1;
   }
   int result = 1;
-  auto server = Dunlib400::MakeRefCounted<SampleServer>();
+  auto server = Dunlib400::MakeRefCounted<ZepDemo::FactoryServer>();
   Dunlib400::SIServerController controller(server);
   try {
     result = Serve(orb.orb, orb.boa, options, *server);

@@ -20,6 +20,18 @@ namespace {
 
 using Zeplibhelper400::OCI_Config;
 
+std::string Narrow(const Dunlib400::SWCharString& text) {
+  std::string narrow;
+  text.copyTo(narrow);
+  return narrow;
+}
+
+// "<host>:" ("[<IPv6 address>]:"): an endpoint's address whose port omniORB picks.
+std::string EndpointAddress(const char16_t* host) {
+  const std::string withPort = Narrow(Dunlib400::CSISocket::appendPort(host, 0));
+  return withPort.substr(0, withPort.size() - 1);
+}
+
 bool NamesEndPoint(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "-ORBendPoint", std::strlen("-ORBendPoint")) == 0) return true;
@@ -30,10 +42,11 @@ bool NamesEndPoint(int argc, char** argv) {
 // words must outlive the ORB's start-up, which removes the -ORB ones.
 class OrbArguments {
  public:
-  OrbArguments(int argc, char** argv) : words_(argv, argv + argc) {
+  OrbArguments(int argc, char** argv, const char16_t* host) : words_(argv, argv + argc) {
     if (!NamesEndPoint(argc, argv)) {
       // The first stage has installed the SSL context when SSL was asked for.
-      Add("-ORBendPoint", FSSL_init()->has_context() ? "giop:ssl:127.0.0.1:" : "giop:tcp:127.0.0.1:");
+      const std::string transport = FSSL_init()->has_context() ? "giop:ssl:" : "giop:tcp:";
+      Add("-ORBendPoint", transport + EndpointAddress(host));
     }
     Add("-ORBclientCallTimeOutPeriod", kCallTimeoutMs);
     for (std::string& word : words_) pointers_.push_back(word.data());
@@ -45,7 +58,7 @@ class OrbArguments {
   char** words() { return pointers_.data(); }
 
  private:
-  void Add(const char* option, const char* value) {
+  void Add(const char* option, const std::string& value) {
     words_.emplace_back(option);
     words_.emplace_back(value);
   }
@@ -54,12 +67,6 @@ class OrbArguments {
   std::vector<char*> pointers_;
   int count_ = 0;
 };
-
-std::string Narrow(const Dunlib400::SWCharString& text) {
-  std::string narrow;
-  text.copyTo(narrow);
-  return narrow;
-}
 
 }  // namespace
 
@@ -73,7 +80,7 @@ UtilityScope::~UtilityScope() {
   Dunlib400::SResManager::Terminate();
 }
 
-DemoOrb StartOrb(int argc, char** argv, OCI_Config::ServerType type) {
+DemoOrb StartOrb(int argc, char** argv, OCI_Config::ServerType type, const char16_t* host) {
   const Dunlib400::CParamLineArgs args(argc, argv);
   const Dunlib400::CompanyRegistry registry(u"KVR");
 
@@ -81,7 +88,7 @@ DemoOrb StartOrb(int argc, char** argv, OCI_Config::ServerType type) {
   Zeplibhelper400::CORBA_Init::AddSocksProperty();
   OCI_Config::Initialize_BeforeORBInit(args, registry, type);
 
-  OrbArguments orbArgs(argc, argv);
+  OrbArguments orbArgs(argc, argv, host);
   DemoOrb started;
   started.orb = CORBA_ORB_init(orbArgs.count(), orbArgs.words());
   try {
@@ -125,14 +132,24 @@ std::string StartupFailureText() {
   }
 }
 
+int32_t HostFamily(const char16_t* host) {
+  using Dunlib400::CSISocket;
+  for (const int32_t family : {CSISocket::FAMILY_IPV4, CSISocket::FAMILY_IPV6}) {
+    CSISocket::SocketAddress address;
+    if (CSISocket::gethostbyname(host, family, address)) return family;
+  }
+  return 0;
+}
+
 uint16_t UnusedPort(const char16_t* host) {
   using Dunlib400::CSISocket;
-  const CSISocket::Handle probe = CSISocket::socket(CSISocket::FAMILY_IPV4);
-  if (probe == CSISocket::INVALID_HANDLE) return 0;
+  const int32_t family = HostFamily(host);
   CSISocket::SocketAddress address;
+  if (family == 0 || !CSISocket::gethostbyname(host, family, address)) return 0;
+  const CSISocket::Handle probe = CSISocket::socket(family);
+  if (probe == CSISocket::INVALID_HANDLE) return 0;
   int32_t port = -1;
-  if (CSISocket::gethostbyname(host, CSISocket::FAMILY_IPV4, address) && CSISocket::bind(probe, address) == 0)
-    port = CSISocket::getlocalport(probe);
+  if (CSISocket::bind(probe, address) == 0) port = CSISocket::getlocalport(probe);
   CSISocket::close(probe);
   return static_cast<uint16_t>(port > 0 ? port : 0);
 }

@@ -11,8 +11,9 @@
 // StartOrb runs the library's stages around the ORB's and BOA's own
 // start-up, reading the settings from the program's arguments and the
 // registry key "Software/Velmarch/KVR". Unless the arguments name an
-// -ORBendPoint, the ORB listens on 127.0.0.1 only (SSL when the settings ask
-// for it). Every call of the process gives up after kCallTimeoutMs.
+// -ORBendPoint, the ORB listens on the given host only, 127.0.0.1 unless told
+// (SSL when the settings ask for it). Every call of the process gives up
+// after kCallTimeoutMs.
 //
 // Failures pass to the caller: CORBA exceptions, the SSL failures of the
 // last stage (ociconfig.h), for a server as Dunlib400::SIServerException;
@@ -44,7 +45,8 @@ struct DemoOrb {
   CORBA::BOA_var boa;
 };
 
-DemoOrb StartOrb(int argc, char** argv, Zeplibhelper400::OCI_Config::ServerType type);
+DemoOrb StartOrb(int argc, char** argv, Zeplibhelper400::OCI_Config::ServerType type,
+                 const char16_t* host = u"127.0.0.1");
 
 // Destroys the BOA, then the ORB, when there are; never call it inside an upcall.
 void StopOrb(DemoOrb& orb);
@@ -52,7 +54,11 @@ void StopOrb(DemoOrb& orb);
 // The text of the failure of StartOrb being handled; call it in a catch block.
 std::string StartupFailureText();
 
-// A TCP port of the IPv4 address host that no socket is bound to now (the
+// The address family (Dunlib400::CSISocket::FAMILY_IPV4 or FAMILY_IPV6) of
+// the address host names, IPv4 first; 0 when it names none.
+int32_t HostFamily(const char16_t* host);
+
+// A TCP port of the address host names that no socket is bound to now (the
 // system's pick for port 0); 0 when there is none.
 uint16_t UnusedPort(const char16_t* host);
 

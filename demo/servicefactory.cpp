@@ -10,7 +10,7 @@ constexpr CORBA::Short kRefused = 2;
 
 ServiceFactory::ServiceFactory(CORBA::ORB_ptr orb, std::wstring versionInfo, const Registration& registration)
     : YORVSimpleFactory2(orb, registration.name, registration.kind, registration.nameServer, registration.context,
-                         registration.ipv4Interface, u"", registration.port, u"", u"", registration.registerFactory),
+                         registration.ipv4Interface, registration.ipv6Interface, registration.port, u"", u"", registration.registerFactory),
       versionInfo_(std::move(versionInfo)) {}
 
 ServiceFactory::ServiceFactory(CORBA::ORB_ptr orb, std::wstring versionInfo)

@@ -43,6 +43,8 @@ class ServiceFactory : public Zeplibhelper400::YORVSimpleFactory2 {
     Dunlib400::SWCharString ipv4Interface;
     Dunlib400::SWCharString port;
     bool registerFactory = false;
+    // Where the IPv6 listener listens; with ipv4Interface empty, the only one.
+    Dunlib400::SWCharString ipv6Interface = Dunlib400::SWCharString();
   };
 
   ServiceFactory(CORBA::ORB_ptr orb, std::wstring versionInfo, const Registration& registration);

@@ -15,13 +15,16 @@
 //
 // Its first line of output is "cms <host>:<port> <factory IOR>"; then one
 // line per query text, free, ping and logon (lineoutput.h). It runs until its
-// standard input is closed or a client calls killServer.
+// standard input is closed or a client calls killServer (0xFFFF through the
+// process's server controller, as a server of the platform stops).
 //
 //   standin_cms --table <file> [--host 127.0.0.1] [--port <n>] [--page-size <n>]
 //               [--endless-iterator] [--system-exception]
 //               [--long-factory-name <n>] [--padded-ior <n>] [--name-server <host:port>]
 //               [--credentials <file>] [--token-key <file>]
 //
+//   --host address         where its ORB, its discovery listener and its CMS name
+//                          are: 127.0.0.1 unless given; "::1" for IPv6 loopback
 //   --credentials file     the user's name and password, one a line (credentials.h)
 //   --token-key file       the cluster's key of failover tokens (cmssecrets.h)
 //   --page-size n          at most n rows in a query's first sequence, the rest
@@ -57,6 +60,7 @@
 #include "printingpinger.h"
 #include "demonameservice.h"
 #include "demostartup.h"
+#include "factoryserver.h"
 #include "servicefactory.h"
 
 namespace {
@@ -190,14 +194,17 @@ LogonSecrets ReadSecrets(const Options& options) {
   return secrets;
 }
 
-int Serve(const Options& options, LogonSecrets secrets, TableFile& table, CORBA::ORB_ptr orb, CORBA::BOA_ptr boa) {
+int Serve(const Options& options, LogonSecrets secrets, TableFile& table, CORBA::ORB_ptr orb, CORBA::BOA_ptr boa,
+          ZepDemo::FactoryServer& server) {
   const std::u16string host = Wide(options.host);
+  const int32_t family = ZepDemo::HostFamily(host.c_str());
   const uint16_t port = options.port ? options.port : ZepDemo::UnusedPort(host.c_str());
   if (port == 0) {
     std::cerr << "standin_cms: no free port on " << options.host << std::endl;
     return 1;
   }
-  const std::string cmsName = options.host + ":" + std::to_string(port);
+  std::string cmsName;
+  CSISocket::appendPort(SWCharString(std::u16string_view(host)), port).copyTo(cmsName);
 
   CmsSessions sessions;
   std::string tableError;
@@ -235,13 +242,14 @@ int Serve(const Options& options, LogonSecrets secrets, TableFile& table, CORBA:
       options.factoryNameLength ? std::u16string(options.factoryNameLength, u'f') : Wide(cmsName);
   Dunlib400::JTCHandleT<YORVPortListener> listener(
       new YORVPortListener(SWCharString(std::u16string_view(factoryName)), kCmsKind,
-                           SWCharString(Wide(listenerIor)), SWCharString(std::u16string_view(host)),
-                           CSISocket::FAMILY_IPV4, port));
+                           SWCharString(Wide(listenerIor)), SWCharString(std::u16string_view(host)), family,
+                           port));
   int result = 1;
   if (!listener->setUp()) {
     std::cerr << "standin_cms: cannot listen on " << cmsName << std::endl;
   } else {
     listener->start();
+    server.Serve(factory);
     boa->impl_is_ready(nullptr, true);
     std::optional<NameBindings> names;
     try {
@@ -252,6 +260,7 @@ int Serve(const Options& options, LogonSecrets secrets, TableFile& table, CORBA:
     } catch (const std::runtime_error& e) {
       std::cerr << "standin_cms: " << e.what() << std::endl;
     }
+    server.Serve(nullptr);
     YORVPortListener::stopListener(listener);
   }
   pusher.Stop();
@@ -285,16 +294,24 @@ int main(int argc, char** argv) {
     std::cerr << "standin_cms: " << e.what() << std::endl;
     return 1;
   }
+  const std::u16string host = Wide(options->host);
+  if (ZepDemo::HostFamily(host.c_str()) == 0) {
+    std::cerr << "standin_cms: --host " << options->host << " names no address of this machine" << std::endl;
+    return 1;
+  }
   ZepDemo::DemoOrb orb;
   try {
-    orb = ZepDemo::StartOrb(1, argv, Zeplibhelper400::OCI_Config::ServerType_Server);
+    orb = ZepDemo::StartOrb(1, argv, Zeplibhelper400::OCI_Config::ServerType_Server, host.c_str());
   } catch (...) {
     std::cerr << "standin_cms: start-up failed: " << ZepDemo::StartupFailureText() << std::endl;
     return 1;
   }
   int result = 1;
+  // killServer(0xFFFF) reaches the server's stop through this controller.
+  auto server = Dunlib400::MakeRefCounted<ZepDemo::FactoryServer>();
+  Dunlib400::SIServerController controller(server);
   try {
-    result = Serve(*options, std::move(secrets), *table, orb.orb, orb.boa);
+    result = Serve(*options, std::move(secrets), *table, orb.orb, orb.boa, *server);
   } catch (const CORBA::Exception& e) {
     std::cerr << "standin_cms: " << e._name() << std::endl;
   }

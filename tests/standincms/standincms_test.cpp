@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <cosnaming/nsclientlibrary.h>
+#include <dunlib/csisocket.h>
 #include <dunlib/refcount.h>
 #include <dunlib/sockshelpers.h>
 #include <dunlib/szepstring.h>
@@ -14,6 +17,7 @@
 #include <pingernames.h>
 #include <zepinames.h>
 #include <zeplibhelper/getior.h>
+#include <zeplibhelper/parseior.h>
 #include <zeplibhelper/propwireobject.h>
 #include <zeplibhelper/wireob.h>
 
@@ -255,6 +259,42 @@ TEST(StandInCms, AnswersDiscoveryForTheCentralServerKindAndRecordsPings) {
   ids[1] = L"s2";
   pinger->PingEx(ids);
   EXPECT_EQ(cms.NextLine(), "ping s1,s2");
+}
+
+// Every IPv4 connection refused, the discovery exchange and the factory on ::1.
+TEST(StandInCms, OnIPv6LoopbackListensThereOnly) {
+  StandInCms cms(kTable, {"--host", "::1"});
+  ASSERT_EQ("", cms.error());
+  EXPECT_EQ(cms.name().rfind("[::1]:", 0), 0u) << cms.name();
+  char ior[2048], name[64];
+  uint32_t iorLength = sizeof ior, nameLength = sizeof name;
+  ASSERT_EQ(GetIOR("::1", cms.port(), "aps", ior, &iorLength, name, &nameLength), GETIOR_OK);
+  EXPECT_EQ(std::string(ior), cms.factoryIor());
+  EXPECT_EQ(std::string(name), cms.name());
+
+  const CSISocket::Handle ipv4 = CSISocket::socket(CSISocket::FAMILY_IPV4);
+  ASSERT_NE(ipv4, CSISocket::INVALID_HANDLE);
+  EXPECT_NE(CSISocket::connectEx(ipv4, u"127.0.0.1", cms.port(), CSISocket::FAMILY_IPV4), 0);
+  CSISocket::close(ipv4);
+
+  std::list<CSISocket::Address> addresses;
+  ParseIOR(cms.factoryIor().c_str(), addresses);
+  ASSERT_FALSE(addresses.empty());
+  for (const CSISocket::Address& address : addresses) EXPECT_EQ(std::string(address.host.c_str()), "::1");
+  CORBA::Object_var object = ZepTest::TestOrb()->string_to_object(cms.factoryIor().c_str());
+  EXPECT_TRUE(ImplServ_YORVFactory::_narrow(object)->isServerReady());
+}
+
+// killServer(0xFFFF) reaches the stand-in's stop through its server controller.
+TEST(StandInCms, EndsWhenAClientAsksItsFactoryToStopTheServer) {
+  StandInCms cms(kTable);
+  ASSERT_EQ("", cms.error());
+  CORBA::Object_var object = ZepTest::TestOrb()->string_to_object(cms.factoryIor().c_str());
+  ImplServ_YORVFactory_var factory = ImplServ_YORVFactory::_narrow(object);
+  factory->killServer(0xFFFF);
+  EXPECT_EQ(cms.NextLine(), std::nullopt);  // its output ends as it exits
+  EXPECT_THROW(factory->isServerReady(), CORBA::SystemException);
+  EXPECT_EQ(cms.Stop(), 0);
 }
 
 TEST(StandInCms, TestModesShapeItsListenerAndItsStore) {
