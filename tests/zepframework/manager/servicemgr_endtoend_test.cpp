@@ -1,13 +1,15 @@
 // The road of one request over real processes on loopback, through the
 // process's service manager (ServiceMgrFactory::init): a user logs on to the
 // stand-in CMS through its unmanaged "Logon", gets a managed InfoStore, and
-// the session moves when its server, or its CMS, is killed by its PID. No
-// trace holds a URI or a token.
+// the session moves when its server, or its CMS, is killed by its PID; the
+// same over SSL, where strangers cannot stop a server. No trace holds a URI
+// or a token.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,16 @@
 #include <zeplibhelper/wireob.h>
 #include <zepsnames.h>
 
+#include <dunlib/paramlineargs.h>
+#include <orb/obproperties.h>
+#include <orb/orbinit.h>
+#include <testsupport/childprocess.h>
+#include <testsupport/environment.h>
+#include <zeplibhelper/ociconfig.h>
 #include <zeplibhelper/zepframeworkexception.h>
+
 #include "support/standincluster.h"
+#include "support/testcertificates.h"
 #include "support/widetext.h"
 
 using namespace Dunlib400;
@@ -120,13 +130,31 @@ void ExpectNoSecretIn(const SLogCapture& capture, const std::vector<std::string>
       EXPECT_EQ(Narrow(assertion.message.view()).find(secret), std::string::npos) << Narrow(assertion.message.view());
 }
 
+// Sets VLE_CMDLINE, read by every start-up stage, for the processes started
+// while it lives; none when the text is empty.
+class ChildCommandLine {
+ public:
+  explicit ChildCommandLine(const std::string& text) {
+    if (!text.empty()) ZepTest::SetEnvironmentVariable("VLE_CMDLINE", text);
+  }
+  ~ChildCommandLine() { ZepTest::UnsetEnvironmentVariable("VLE_CMDLINE"); }
+  ChildCommandLine(const ChildCommandLine&) = delete;
+  ChildCommandLine& operator=(const ChildCommandLine&) = delete;
+};
+
 // A logged-on user's managed NO_ID InfoStore on a cluster of two servers,
 // through the process's service manager.
 class ManagedStoreOnTwoServers : public ::testing::Test {
  protected:
+  // The cluster's processes start with the start-up options of commandLine.
+  explicit ManagedStoreOnTwoServers(const std::string& commandLine = "")
+      : childCommandLine(std::make_unique<ChildCommandLine>(commandLine)) {}
+
   void SetUp() override {
+    childCommandLine.reset();
     ASSERT_EQ("", cluster.error());
-    StartManager();
+    StartOrb();
+    if (HasFatalFailure()) return;
     manager = ServiceMgrFactory::getServiceMgr();
     ASSERT_TRUE(manager);
     session = LogOn(*manager, cluster.cms(0).name(), cluster.logon());
@@ -160,6 +188,9 @@ class ManagedStoreOnTwoServers : public ::testing::Test {
     EXPECT_EQ(Query(service, kStoreQuery), cluster.serverName(serving));
   }
 
+  virtual void StartOrb() { StartManager(); }
+
+  std::unique_ptr<ChildCommandLine> childCommandLine;
   StandInCluster cluster{{"demo.First", "demo.Second"}};
   SLogCapture capture;
   CSmartRefCountPtr<IServiceMgr> manager;
@@ -181,6 +212,87 @@ TEST_F(ManagedStoreOnTwoServers, MovesBackToARestartedServerWhenTheOtherIsKilled
   ASSERT_TRUE(cluster.RestartServer(1 - serving));
   KillTheServingServerAndMove();
   EXPECT_EQ(service->getFailoverTicket(), 2u);
+}
+
+// The same road over SSL with a plain-IIOP discovery and "mixed": the cluster
+// connects by both and accepts SSL only. Every process presents a
+// certificate of the trusted CA (ca.pem), the servers and the stand-in CMS
+// server.pem through VLE_CMDLINE, this client client.pem through its KVR
+// values. Strangers call killServer(0xFFFF) from processes of their own.
+class ManagedStoreOverSsl : public ManagedStoreOnTwoServers {
+ protected:
+  static void SetUpTestSuite() { certs = std::make_unique<ZepTest::TestCertificates>(); }
+  static void TearDownTestSuite() { certs.reset(); }
+
+  ManagedStoreOverSsl()
+      : ManagedStoreOnTwoServers("-protocol=mixed -ssl_certdir=" + certs->dir() +
+                                 " -ssl_mycertificate=server.pem -ssl_trustedcertificate=ca.pem"
+                                 " -ssl_mykey=server.key -ssl_mykey_passphrase=pass.txt") {}
+
+  // The library's stages on the KVR values, the ORB on 127.0.0.1 only; the
+  // manager takes that ORB.
+  void StartOrb() override {
+    ASSERT_EQ("", certs->error());
+    SRegistry::UseInMemoryStoreForTesting();
+    KVRRegistry kvr(u"");
+    const std::map<std::u16string, std::string> values = {
+        {u"CommunicationProtocol", "mixed"}, {u"SSLCertDirectory", certs->dir()},
+        {u"SSLCertificate", "client.pem"},   {u"SSLTrustCertificate", "ca.pem"},
+        {u"SSLKey", "client.key"},           {u"SSLPassphrase", "pass.txt"}};
+    for (const auto& [name, value] : values) kvr.WriteValue(SWCharString(std::u16string_view(name)), Wide(value));
+    const CParamLineArgs args;
+    OBProperties::init();
+    OCI_Config::Initialize_BeforeORBInit(args, kvr, OCI_Config::ServerType_Client);
+    const char* argv[] = {"client", "-ORBendPoint", "giop:ssl:127.0.0.1:", "-ORBclientCallTimeOutPeriod", "20000",
+                          "-ORBclientConnectTimeOutPeriod", "20000", nullptr};
+    int argc = 7;
+    CORBA::ORB_var orb = CORBA_ORB_init(argc, const_cast<char**>(argv));
+    OCI_Config::Initialize_BeforeBOAInit(args, kvr);
+    CORBA::BOA_var boa = orb->BOA_init(argc, const_cast<char**>(argv), "omniORB4_BOA");
+    OCI_Config::Initialize_AfterORBBOAInit(args, kvr, orb, boa);
+    ServiceMgrFactory::init();
+  }
+
+  // What killServer(0xFFFF) from another process with these arguments answered.
+  std::string KillServerFrom(const std::vector<std::string>& caller) {
+    std::vector<std::string> args{cluster.server(serving).factoryIor()};
+    args.insert(args.end(), caller.begin(), caller.end());
+    ZepTest::ChildProcess peer(std::string(std::getenv("ZEP_TEST_BIN_DIR")) + "/zepframework_killserver_peer", args);
+    const std::string answer = peer.ReadLine(std::chrono::seconds(30)).value_or("(no answer)");
+    EXPECT_EQ(peer.Finish(std::chrono::seconds(10)), 0);
+    return answer;
+  }
+
+  static inline std::unique_ptr<ZepTest::TestCertificates> certs;
+};
+
+TEST_F(ManagedStoreOverSsl, MovesToTheOtherServerWhenItsServerIsKilled) {
+  KillTheServingServerAndMove();
+  EXPECT_EQ(service->getFailoverTicket(), 1u);
+}
+
+TEST_F(ManagedStoreOverSsl, AStrangersKillServerIsRefusedAndTheServerServesOn) {
+  const std::string dir = certs->dir();
+  const struct {
+    const char* name;
+    std::vector<std::string> caller;
+  } strangers[] = {
+      {"plain GIOP at the SSL port", {"plain"}},
+      {"a certificate of another CA", {dir, "rogue.pem", "rogue.key"}},
+      {"an expired certificate of the trusted CA", {dir, "expired.pem", "expired.key"}},
+  };
+  for (const auto& stranger : strangers) {
+    SCOPED_TRACE(stranger.name);
+    const std::string answer = KillServerFrom(stranger.caller);
+    // Refused in the handshake, or the connection closed right after it.
+    EXPECT_TRUE(answer == "CORBA::TRANSIENT" || answer == "CORBA::COMM_FAILURE") << answer;
+    EXPECT_EQ(Query(service, kStoreQuery), cluster.serverName(serving));
+  }
+  // The same call with a trusted certificate stops the server: its output
+  // ends as it exits, and the service's next call fails.
+  EXPECT_EQ(KillServerFrom({dir, "client.pem", "client.key"}), "stopped");
+  EXPECT_EQ(cluster.server(serving).NextLine(), std::nullopt);
+  EXPECT_THROW(Query(service, kStoreQuery), CORBA::SystemException);
 }
 
 TEST(ServiceMgrEndToEnd, TheSessionMovesToTheClustersOtherCmsAndLogsOnWithItsFailoverToken) {
