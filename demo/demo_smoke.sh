@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo as a smoke test: runs run_demo.sh on a build's programs and checks
-# the key lines of its output, one for each step of the road.
+# the key lines of its output, one for each step of the road, on 127.0.0.1
+# or, with ZEP_DEMO_HOST=::1, on IPv6 loopback.
 #
 #   demo/demo_smoke.sh <folder of demo_server and demo_client>
 set -uo pipefail
@@ -15,41 +16,41 @@ if ((status != 0)); then
 fi
 
 expected=(
-  '^demo: name service started \(PID [0-9]+\) on 127\.0\.0\.1:[0-9]+$'
-  '^name service at 127\.0\.0\.1:[0-9]+: 2 factories of kind "APSClassFactory" in context "demo"$'
+  '^demo: name service started \(PID [0-9]+\) on HOST:[0-9]+$'
+  '^name service at HOST:[0-9]+: 2 factories of kind "APSClassFactory" in context "demo"$'
   '^  demo\.SampleServer \(APSClassFactory\)$'
   '^  demo\.SampleServer2 \(APSClassFactory\)$'
-  '^demo: server started \(PID [0-9]+\), discovery listener on 127\.0\.0\.1:[0-9]+$'
-  '^demo: second server started \(PID [0-9]+\), discovery listener on 127\.0\.0\.1:[0-9]+$'
+  '^demo: server started \(PID [0-9]+\), discovery listener on HOST:[0-9]+$'
+  '^demo: second server started \(PID [0-9]+\), discovery listener on HOST:[0-9]+$'
   '^factory manager: demo\.demo\.SampleServer is up$'
   '^factory manager: demo\.demo\.SampleServer2 is up$'
   '^factory manager: 2 factories known$'
   '^name service: demo\.SampleServer started [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$'
-  '^host port 127\.0\.0\.1:[0-9]+: demo\.SampleServer2 started [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9:]{8} [0-9]{4}$'
-  '^demo: stand-in CMS started \(PID [0-9]+\) as 127\.0\.0\.1:[0-9]+$'
+  '^host port HOST:[0-9]+: demo\.SampleServer2 started [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9:]{8} [0-9]{4}$'
+  '^demo: stand-in CMS started \(PID [0-9]+\) as HOST:[0-9]+$'
   '^demo: both servers in the stand-in CMS.s table$'
   '^stand-in CMS: register_query demo\.SampleServer$'
   '^stand-in CMS: commit demo\.SampleServer version 1 disabled false config error 0 container 201 version 1: Rows=2$'
   '^query "SELECT SI_ID, SI_NAME, SI_DESCRIPTION FROM KX_INFOOBJECTS": 2 objects$'
   '^stand-in CMS: push demo\.SampleServer 2$'
   '^stand-in CMS: commit demo\.SampleServer version 2 disabled false config error 0 container 201 version 2: Rows=5$'
-  '^discovery at 127\.0\.0\.1:[0-9]+: factory "demo\.SampleServer" of kind "APSClassFactory"$'
-  '^  factory address 127\.0\.0\.1:[0-9]+ \(IPv4\)$'
+  '^discovery at HOST:[0-9]+: factory "demo\.SampleServer" of kind "APSClassFactory"$'
+  '^  factory address HOST:[0-9]+ \(FAMILY\)$'
   '^query "SELECT SI_ID, SI_NAME, SI_DESCRIPTION FROM KX_INFOOBJECTS": 5 objects$'
   '^  23 Quarterly Sales  Sales per region and quarter$'
   '^bag of "Administrators" as text: 3&1=User%20group%20of%20the%20administrators,0P&2=31,03&3=Administrators,0P$'
   '^  read back: 3 properties, SI_NAME "Administrators", same text: yes$'
-  '^request: cms:127\.0\.0\.1 ,cluster:, kind:aps, name:, wasReplaceAllowed:  true, criteria:SI_NAME = .Administrators., service name:InfoStore$'
+  '^request: cms:HOST(:6400)? ,cluster:, kind:aps, name:, wasReplaceAllowed:  true, criteria:SI_NAME = .Administrators., service name:InfoStore$'
   '^  5 rows filed by SI_NAME; criteria =\(SI_NAME,Administrators,\) picked 1: 31 Administrators$'
   '^  code 0x8004000A$'
   '^  message: The sample repository has no table "KX_NOSUCHTABLE"\.$'
-  '^cms at 127\.0\.0\.1:[0-9]+: factory found by RawSocketDirectory$'
+  '^cms at HOST:[0-9]+: factory found by RawSocketDirectory$'
   '^server query on its InfoStore: 2 servers of kind "APSClassFactory"$'
-  '^  demo\.SampleServer  server 127\.0\.0\.1:[0-9]+, alive 1$'
-  '^  demo\.SampleServer2  server 127\.0\.0\.1:[0-9]+, alive 1$'
+  '^  demo\.SampleServer  server HOST:[0-9]+, alive 1$'
+  '^  demo\.SampleServer2  server HOST:[0-9]+, alive 1$'
   '^round robin over 2 servers: (demo\.SampleServer2?), (demo\.SampleServer2?), \1$'
   '^  InfoStore of demo\.SampleServer2?: handed out$'
-  '^service manager: demo logged on to the CMS 127\.0\.0\.1:[0-9]+ through its Logon$'
+  '^service manager: demo logged on to the CMS HOST:[0-9]+ through its Logon$'
   '^managed InfoStore 1: 5 objects from demo\.SampleServer2?$'
   '^managed InfoStore 2: 5 objects from demo\.SampleServer2?$'
   '^round robin: both servers served$'
@@ -60,13 +61,21 @@ expected=(
   '^stand-in CMS: logon granted session #1$'
   '^servers asked to stop: 1 still running$'
   '^demo: servers stopped$'
-  '^name service at 127\.0\.0\.1:[0-9]+: 1 factory of kind "APSClassFactory" in context "demo"$'
+  '^name service at HOST:[0-9]+: 1 factory of kind "APSClassFactory" in context "demo"$'
   "^stand-in CMS: query SELECT SI_NAME, SI_SERVER_NAME, SI_SERVER_KIND, SI_SERVER_IOR, SI_SERVER_IS_ALIVE FROM KX_SYSTEMOBJS WHERE \\(SI_PARENTID=16 AND SI_SERVER_KIND = 'APSClassFactory'\\) ORDER BY SI_NAME ASC$"
   '^demo: stand-in CMS stopped$'
   '^demo: name service stopped$'
 )
 missing=0
+# HOST stands for the address the road runs on, FAMILY for its IP stack.
+if [[ ${ZEP_DEMO_HOST:-} == ::1 ]]; then
+  host='\[?::1\]?' family=IPv6
+else
+  host='127\.0\.0\.1' family=IPv4
+fi
 for pattern in "${expected[@]}"; do
+  pattern=${pattern//HOST/$host}
+  pattern=${pattern//FAMILY/$family}
   if ! grep -Eq -- "$pattern" <<<"$output"; then
     echo "smoke: no line matches $pattern" >&2
     missing=1

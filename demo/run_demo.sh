@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the demo programs of a build: starts omniNames (the name service) on a
-# free port of 127.0.0.1 with its data in the scratch folder, starts the
+# free port of 127.0.0.1 (or ZEP_DEMO_HOST) with its data in the scratch folder, starts the
 # stand-in CMS, starts two demo_servers of one kind (the first takes its
 # configuration from the CMS) and reads the address of each one's discovery
 # listener and its factory's IOR from its first lines of output, files both
@@ -20,12 +20,18 @@
 # the demo user's credentials and the cluster's token key, made for this run
 # and readable by the user only.
 #
+# ZEP_DEMO_HOST=::1 runs the whole road on IPv6 loopback instead (omniNames,
+# the CMS and both servers listen there only).
+#
 #   demo/run_demo.sh <folder of demo_server and demo_client>
 set -euo pipefail
 
 bin_dir=${1:?usage: run_demo.sh <bin folder>}
 demo_dir=$(cd "$(dirname "$0")" && pwd)
 wait_seconds=15
+host=${ZEP_DEMO_HOST:-127.0.0.1}
+endpoint_host=$host
+[[ $host == *:* ]] && endpoint_host="[$host]"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zep-demo.XXXXXX")
 mkdir "$scratch/registry"
@@ -62,23 +68,24 @@ trap finish EXIT
 # The name service: omniNames on a port the system just handed out. Its log
 # comes through a pipe on descriptor 4; the line with its root context says
 # it serves.
-names_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+names_port=$(python3 -c 'import socket, sys; h = sys.argv[1]
+s = socket.socket(socket.AF_INET6 if ":" in h else socket.AF_INET); s.bind((h, 0)); print(s.getsockname()[1])' "$host")
 mkdir "$scratch/names"
 exec 4< <(exec omniNames -start "$names_port" -always -datadir "$scratch/names" -nohostname \
-                -ORBendPoint "giop:tcp:127.0.0.1:$names_port" 2>&1)
+                -ORBendPoint "giop:tcp:$endpoint_host:$names_port" 2>&1)
 names_pid=$!
 names_deadline=$((SECONDS + wait_seconds))
 until read -r -t "$wait_seconds" -u 4 line && [[ $line == *"Root context is"* ]]; do
   if ((SECONDS >= names_deadline)) || ! kill -0 "$names_pid" 2>/dev/null; then
-    echo "demo: omniNames did not start on 127.0.0.1:$names_port" >&2
+    echo "demo: omniNames did not start on $endpoint_host:$names_port" >&2
     exit 1
   fi
 done
-export ZEP_DEMO_NAMESERVER=127.0.0.1:$names_port
+export ZEP_DEMO_NAMESERVER=$endpoint_host:$names_port
 echo "demo: name service started (PID $names_pid) on $ZEP_DEMO_NAMESERVER"
 
 # read_server <descriptor>: the server's two first lines, "discovery listener
-# on 127.0.0.1:<port>" and "factory <IOR>", into $discovery and $ior.
+# on <host>:<port>" and "factory <IOR>", into $discovery and $ior.
 read_server() {
   local line
   if ! read -r -t "$wait_seconds" -u "$1" line || [[ $line != "discovery listener on "* ]]; then
@@ -153,7 +160,8 @@ stop_marked_server() {
 # 7); closing it stops the CMS.
 write_table 2
 mkfifo "$scratch/cms.in"
-exec 6< <(exec "$bin_dir/standin_cms" --table "$scratch/cms-table.json" --name-server "$ZEP_DEMO_NAMESERVER" \
+exec 6< <(exec "$bin_dir/standin_cms" --table "$scratch/cms-table.json" --host "$host" \
+            --name-server "$ZEP_DEMO_NAMESERVER" \
             --credentials "$scratch/credentials" --token-key "$scratch/token.key" <"$scratch/cms.in")
 cms_pid=$!
 exec 7>"$scratch/cms.in"
@@ -167,12 +175,12 @@ cms=${cms%% *}
 echo "demo: stand-in CMS started (PID $cms_pid) as $cms"
 
 # Each server's output comes through a pipe (descriptors 3 and 5); $! is its PID.
-exec 3< <(exec "$bin_dir/demo_server" --cms "$cms_ior")
+exec 3< <(exec "$bin_dir/demo_server" --host "$host" --cms "$cms_ior")
 server_pid=$!
 read_server 3
 first_discovery=$discovery first_ior=$ior
 echo "demo: server started (PID $server_pid), discovery listener on $first_discovery"
-exec 5< <(exec "$bin_dir/demo_server" --name demo.SampleServer2)
+exec 5< <(exec "$bin_dir/demo_server" --host "$host" --name demo.SampleServer2)
 second_pid=$!
 read_server 5
 second_discovery=$discovery

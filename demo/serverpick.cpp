@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include <dunlib/csisocket.h>
 #include <zepframework/qbset.h>
 #include <zepframework/queryengine.h>
 #include <zepframework/queryparser.h>
@@ -37,7 +38,7 @@ std::string Text(const CWireObject& bag, int32_t id) {
 }  // namespace
 
 bool PickWithCriteria(const std::string& cmsHost, const std::vector<Dunlib400::CSmartRefCountPtr<CWireObject>>& rows) {
-  ServerSpec::Ptr request(new ServerSpec(u"", ServerKinds::CMS, Wide(cmsHost + ":6400"), u"",
+  ServerSpec::Ptr request(new ServerSpec(u"", ServerKinds::CMS, Dunlib400::CSISocket::appendPort(Wide(cmsHost), 6400), u"",
                                          SWCharString(u"SI_NAME = 'Administrators'"), true));
   request->setServiceName(NativeChar_Services::ZEPi_IInfoStore);
   std::cout << "request: " << Narrow(request->toString()) << "\n";
