@@ -349,4 +349,38 @@ TEST_F(FailoverCallWrapperTest, ThreadsShareAProxyWhileTheServiceFailsOver) {
   EXPECT_EQ(reports.notInvalid, 0);
 }
 
+// A store whose interface part lies at another distance from its
+// CORBA::Object base than in ScriptedStore.
+struct Padding {
+  virtual ~Padding() = default;
+  char bytes[40] = {};
+};
+class ShiftedStore : public ScriptedStore, public Padding {
+ public:
+  using ScriptedStore::ScriptedStore;
+};
+
+// One thread's calls alternate between stubs of two classes; each call
+// reaches its own stub.
+TEST_F(FailoverCallWrapperTest, OneThreadCallsStubsOfTwoClassesInTurn) {
+  MakeService(Call::FreeEx3, Start::Ok, false);
+  StubScript shiftedScript;
+  auto makeShifted = [this, &shiftedScript](int server) -> CORBA::Object_ptr {
+    return stubs.emplace_back(new ShiftedStore(shiftedScript, 10 + server));
+  };
+  ManagedService::Ptr shifted(new ManagedService(
+      manager.get(), session.get(), IManagedService::NO_ID, u"InfoStore",
+      managedtest::Spec(u"srv2", u"pjs", u"cms1", true), new ScriptedStubHelper(shiftedScript, makeShifted, false)));
+  session->putService(shifted);
+  shifted->reValidate();
+  InfoStoreEx4Proxy plain(service), other(shifted);
+  for (int i = 0; i < 3; ++i) {
+    plain.freeEx3(i);
+    other.freeEx3(i);
+  }
+  EXPECT_EQ(script.take(), "0:freeEx3 0:freeEx3 0:freeEx3");
+  EXPECT_EQ(shiftedScript.take(), "10:freeEx3 10:freeEx3 10:freeEx3");
+  session->expire();  // drops the shifted service while its script lives
+}
+
 }  // namespace

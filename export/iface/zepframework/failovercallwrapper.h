@@ -25,7 +25,9 @@
 //   CORBA::Long n = wrapper.invoke<ZEP_ZEPi_InfoStoreEx4>(
 //       [&](ZEP_ZEPi_InfoStoreEx4* stub) { return stub->freeEx3(7), 0; });
 
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 
 #include <omniORB4/CORBA.h>
@@ -52,9 +54,15 @@ class FailoverCallWrapper {
  private:
   struct Snapshot {
     int32_t state;
-    CORBA::Object_var stub;  // a reference of the call's own
+    Dunlib400::CSmartRefCountPtr<ManagedService::StubHold> stub;  // a hold of the call's own
     uint32_t ticket;
   };
+
+  // dynamic_cast<Stub*>(stub). The offset of a base within a complete object
+  // depends on the object's class alone, so each thread keeps the last
+  // class it cast and its offset, and casts again only for another class.
+  template <class Stub>
+  static Stub* castStub(CORBA::Object_ptr stub);
 
   Snapshot snapshot();
   void reportNoStub() const;
@@ -80,7 +88,7 @@ auto FailoverCallWrapper::invoke(Op&& op) -> decltype(op(static_cast<Stub*>(null
   bool loop = false;
   do {
     const Snapshot taken = snapshot();
-    Stub* stub = dynamic_cast<Stub*>(taken.stub.in());
+    Stub* stub = taken.stub ? castStub<Stub>(taken.stub->stub()) : nullptr;
     if (stub == nullptr) reportNoStub();
     if (taken.state == ManagedService::DEAD) break;
     if (taken.state == ManagedService::OK) {
@@ -100,6 +108,21 @@ auto FailoverCallWrapper::invoke(Op&& op) -> decltype(op(static_cast<Stub*>(null
     loop = failover(taken.ticket, attempts);
   } while (loop);
   endOfLoop();
+}
+
+template <class Stub>
+Stub* FailoverCallWrapper::castStub(CORBA::Object_ptr stub) {
+  struct LastCast {
+    const std::type_info* complete;
+    std::ptrdiff_t offset;
+  };
+  static thread_local LastCast last{nullptr, 0};
+  char* const object = reinterpret_cast<char*>(stub);
+  const std::type_info& complete = typeid(*stub);
+  if (&complete == last.complete) return reinterpret_cast<Stub*>(object + last.offset);
+  Stub* cast = dynamic_cast<Stub*>(stub);
+  if (cast) last = LastCast{&complete, reinterpret_cast<char*>(cast) - object};
+  return cast;
 }
 
 }  // namespace Zeplibhelper400

@@ -73,6 +73,21 @@ class ManagedService : public IManagedService {
   bool isSuspended() const { return getState() == SUSPENDED; }
   void markFailedState() { setState(FAILED); }
   CORBA::Object_ptr getStub() const { return m_stub; }
+  // The stub with a count of its own: a proxied call holds it without the
+  // ORB's reference lock, and the ORB's reference goes with the last hold.
+  class StubHold : public Dunlib400::CRefCount {
+   public:
+    explicit StubHold(CORBA::Object_ptr adopted) noexcept : m_stub(adopted) {}
+    CORBA::Object_ptr stub() const noexcept { return m_stub; }
+
+   protected:
+    ~StubHold() override { CORBA::release(m_stub); }
+
+   private:
+    CORBA::Object_ptr m_stub;
+  };
+  // Under the session's read lock: the current stub, held; null while there is none.
+  Dunlib400::CSmartRefCountPtr<StubHold> holdStub() const { return m_stubHold; }
   Dunlib400::CSmartRefCountPtr<ManagedSession> getSession() const;
   void setSvc(const String& serviceName) { m_serviceName = serviceName; }
   void setSvr(const ServerSpec::Ptr& spec) { m_spec = spec; }
@@ -115,7 +130,8 @@ class ManagedService : public IManagedService {
   String m_serviceName;
   ServerSpec::Ptr m_spec;
   String m_id;
-  CORBA::Object_ptr m_stub = CORBA::Object::_nil();
+  CORBA::Object_ptr m_stub = CORBA::Object::_nil();  // m_stubHold's stub, or nil
+  Dunlib400::CSmartRefCountPtr<StubHold> m_stubHold;
   IStubHelper* m_helper;
   std::atomic<int32_t> m_state{INVALID};
   std::atomic<uint32_t> m_ticket{0};

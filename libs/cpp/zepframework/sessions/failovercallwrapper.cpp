@@ -21,13 +21,17 @@ namespace {
 constexpr uint32_t kResUnknownFailure = 50213;
 constexpr const char16_t* kNotRecoverable = u"CORBA system exception that is irrecovrable";
 
-// The session's read lock for one scope; the guard gives it back.
+// The session's read lock for one scope. The wrapper's own reference keeps
+// the service, so the hold takes none (a count shared by every caller).
 class ReadHold {
  public:
-  explicit ReadHold(const ManagedService::Ptr& service) : m_guard((service->getSessionLock(), service)) {}
+  explicit ReadHold(const ManagedService::Ptr& service) : m_service(*service) { m_service.getSessionLock(); }
+  ~ReadHold() { m_service.releaseSessionLock(); }
+  ReadHold(const ReadHold&) = delete;
+  ReadHold& operator=(const ReadHold&) = delete;
 
  private:
-  ManagedServiceLockHelper m_guard;
+  ManagedService& m_service;
 };
 
 }  // namespace
@@ -43,7 +47,7 @@ FailoverCallWrapper::Snapshot FailoverCallWrapper::snapshot() {
     STRACE_SOURCE(m_source, 0, u"session invalide: ", e.toString());
     throw;
   }
-  Snapshot taken{m_service->getState(), CORBA::Object::_duplicate(m_service->getStub()), 0};
+  Snapshot taken{m_service->getState(), m_service->holdStub(), 0};
   taken.ticket = m_service->getFailoverTicket();
   return taken;
 }

@@ -37,7 +37,6 @@ ManagedService::~ManagedService() {
   }
   m_helper->release();
   m_session->releaseInternalRef();
-  CORBA::release(m_stub);
 }
 
 ManagedService::String ManagedService::getURI() const { return m_session->getURI(); }
@@ -102,7 +101,7 @@ void ManagedService::releaseStub() {
     m_helper->releaseStub(m_stub);
   } catch (...) {
   }
-  CORBA::release(m_stub);
+  m_stubHold.reset();
   m_stub = CORBA::Object::_nil();
 }
 
@@ -115,9 +114,15 @@ void ManagedService::validate() {
     if (CORBA::is_nil(service))
       throw ZEPFrameworkException(ZEPFrameworkException::BAD_SERVICE_OBJECT, u"The returned service object is null",
                                   detail::kMsgBadService, m_serviceName.c_str(), serverName().c_str());
-    CORBA::Object_ptr stub = m_helper->narrow(service.in());
+    CORBA::Object_var stub = m_helper->narrow(service.in());
+    Dunlib400::CSmartRefCountPtr<StubHold> held;
+    if (!CORBA::is_nil(stub)) {
+      held = Dunlib400::MakeRefCounted<StubHold>(stub.in());
+      stub._retn();  // the hold owns it now
+    }
     releaseStub();
-    m_stub = stub;
+    m_stubHold = held;
+    m_stub = held ? held->stub() : CORBA::Object::_nil();
     if (CORBA::is_nil(m_stub)) {
       ZEP_FRAMEWORK_ASSERT(kSource, u"false",
                            u"validate(): failed to narrow object, serviceName: %1, make sure the stubhelper are the "
