@@ -47,7 +47,8 @@ TEST(TranslateOBPropertiesOverOmniORB, AnIPv6OnlyAcceptorTakesNoIPv4Connection) 
   int argc = 0;
   CORBA::ORB_var orb = CORBA::ORB_init(argc, nullptr, "omniORB4", table.get());
   CORBA::Object_var root = orb->resolve_initial_references("RootPOA");
-  PortableServer::POAManager_var manager = PortableServer::POA::_narrow(root)->the_POAManager();
+  PortableServer::POA_var poa = PortableServer::POA::_narrow(root);
+  PortableServer::POAManager_var manager = poa->the_POAManager();
   manager->activate();  // the endpoints listen from here on
 
   EXPECT_EQ(Connect(u"::1", port, CSISocket::FAMILY_IPV6), 0);
