@@ -8,6 +8,8 @@
 
 #include <dunlib/szepstring.h>
 
+#include <cstring>
+
 using namespace Zeplibhelper400;
 using namespace bagtest;
 using Dunlib400::SAsciiString;
@@ -99,6 +101,24 @@ TEST(CWireObject, GetSendsNamesValuesAndPropertyFlagsOnly) {
   EXPECT_EQ(bag->Get(seq, size, CWireObject::ePropNone, false, V3), 2);
   EXPECT_EQ(size, bag->Holder(1)->getSize() + bag->Holder(2)->getSize());
   EXPECT_EQ(static_cast<uint32_t>(seq[0].flag), kReadOnly);
+}
+
+// A sequence that held other values comes out as a new one would.
+TEST(CWireObject, GetIntoAUsedSequenceMatchesANewOne) {
+  const BagPtr bag = SampleBag();
+  ZEP_SeqProperty fresh;
+  bag->Get(fresh, CWireObject::ePropNone, false);
+  ZEP_SeqProperty used;
+  used.length(fresh.length() + 2);
+  CORBA::Any old;
+  old <<= CORBA::Any::from_wstring(L"old", 0);
+  for (CORBA::ULong i = 0; i < used.length(); ++i) used[i] = Element(u"SI_NAME", old, kDirty);
+  bag->Get(used, CWireObject::ePropNone, false);
+  cdrMemoryStream a, b;
+  fresh >>= a;
+  used >>= b;
+  ASSERT_EQ(a.bufSize(), b.bufSize());
+  EXPECT_EQ(std::memcmp(a.bufPtr(), b.bufPtr(), a.bufSize()), 0);
 }
 
 TEST(CWireObject, GetSelectsByRequireAndExclude) {

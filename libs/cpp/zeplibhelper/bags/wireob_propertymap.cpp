@@ -80,6 +80,8 @@ TableOwner& Owner() {
 }
 
 std::atomic<CWireObject::PropertyNameMap*> s_pPropNameMap{nullptr};
+// The same table once filled: a lookup reads this alone.
+std::atomic<CWireObject::PropertyNameMap*> s_filledTable{nullptr};
 
 }  // namespace
 
@@ -167,21 +169,15 @@ class CWireObject::PropertyNameMap {
     return SWCharStringCI(base->second + detail::DecimalText(number).view());
   }
 
-  void fixedName(int32_t id, SWCharStringCI& name) const {
-    if (const SWCharStringCI* row = fixedRows.name(id)) {
-      name = *row;
-    } else {
-      name = SWCharStringCI(SWCharString(u"#") + detail::DecimalText(id).view() + u"#");
-    }
+  // The name of a fixed id that no row has.
+  static SWCharStringCI unnamedFixed(int32_t id) {
+    return SWCharStringCI(SWCharString(u"#") + detail::DecimalText(id).view() + u"#");
   }
 };
 
 namespace {
 
-inline CWireObject::PropertyNameMap* TableIfFilled() noexcept {
-  CWireObject::PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_acquire);
-  return table && table->filled() ? table : nullptr;
-}
+inline CWireObject::PropertyNameMap* TableIfFilled() noexcept { return s_filledTable.load(std::memory_order_acquire); }
 
 CWireObject::PropertyNameMap* BuiltTable() {
   CWireObject::InitializeStaticPropertyMap();
@@ -226,22 +222,44 @@ std::size_t CWireObject::DynamicPropertyCount() {
   return table && table->filled() ? table->dynamicCount() : 0;
 }
 
+std::optional<std::u16string_view> detail::FixedPropertyName(int32_t id) {
+  CWireObject::PropertyNameMap* table = FilledTable();
+  id &= kIdMask;
+  if (!table || id >= kNumberedFirst) return std::nullopt;
+  if (const SWCharStringCI* row = table->fixedRows.name(id)) return row->view();
+  return std::nullopt;
+}
+
+namespace {
+
+// The names that no fixed row holds: numbered, dynamic and unnamed fixed ids
+// (id without its flag bits). Kept apart from the fixed rows' path, which
+// then needs no room of its own.
+[[gnu::noinline]] bool UncommonName(CWireObject::PropertyNameMap& table, int32_t id, SWCharStringCI& name) {
+  if (id < kNumberedFirst) {
+    name = CWireObject::PropertyNameMap::unnamedFixed(id);
+    return true;
+  }
+  if (id < kDynamicBase) {
+    if (auto numbered = table.numberedName(id)) {
+      name = *numbered;
+      return true;
+    }
+  }
+  return table.dynamicName(id, name);
+}
+
+}  // namespace
+
 bool CWireObject::LookupProperty(int32_t id, SWCharStringCI& name) {
   PropertyNameMap* table = FilledTable();
   if (!table) return false;
   // The range is chosen after the flag bits are cleared, so that a flagged
   // numbered or dynamic id is not taken for a fixed one.
   id &= kIdMask;
-  if (id >= kNumberedFirst) {
-    if (id < kDynamicBase) {
-      if (auto numbered = table->numberedName(id)) {
-        name = *numbered;
-        return true;
-      }
-    }
-    return table->dynamicName(id, name);
-  }
-  table->fixedName(id, name);
+  const SWCharStringCI* row = id < kNumberedFirst ? table->fixedRows.name(id) : nullptr;
+  if (!row) return UncommonName(*table, id, name);
+  name = *row;
   return true;
 }
 
@@ -273,6 +291,7 @@ void CWireObject::InitializeStaticPropertyMap() {
   table->dynamicLimit = detail::DynamicIdLimit();
   table->fixedRows.seal();
   table->counter.store(kDynamicBase, std::memory_order_release);
+  s_filledTable.store(table, std::memory_order_release);
 }
 
 void CWireObject::TerminateStaticPropertyMap() {
@@ -281,6 +300,7 @@ void CWireObject::TerminateStaticPropertyMap() {
   PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_relaxed);
   if (!table) return;
   if (--owner.users == 0) {
+    s_filledTable.store(nullptr, std::memory_order_release);
     s_pPropNameMap.store(nullptr, std::memory_order_release);
     delete table;
   }

@@ -49,6 +49,14 @@ std::optional<int32_t> IdOfWireName(std::wstring_view wire) {
   return detail::FindPropertyId(SWCharStringCI(Dunlib400::SZEPString::FromWire(wire)));
 }
 
+// The wire form of an id's name, null when the id has none; a fixed row's
+// name is read in place.
+CORBA::WChar* NewWireName(int32_t id) {
+  if (const std::optional<std::u16string_view> fixed = detail::FixedPropertyName(id)) return detail::NewWireText(*fixed);
+  SWCharStringCI name;
+  return CWireObject::LookupProperty(id, name) ? detail::NewWireText(name.view()) : nullptr;
+}
+
 }  // namespace
 
 CWireObject::CWireObject(const ZEP_SeqProperty& seq, TypeHolder::UrlVersion v) : CWireObject(v) {
@@ -61,18 +69,21 @@ int CWireObject::GetWire(ZEP_SeqProperty& seq, unsigned int* size, TypeHolder::U
   if (size) *size = 0;
   CORBA::ULong written = 0;
   for (const auto& [id, holder] : m_props) {
-    if (!take(holder->getFlag(false))) continue;
-    SWCharStringCI name;
-    if (!LookupProperty(id, name)) {
+    const uint32_t flags = holder->getFlag(false);
+    if (!take(flags)) continue;
+    CORBA::WChar* name = NewWireName(id);
+    if (!name) {
       ZEP_REPORT_ASSERTION("CWireObject::LookupProperty(iter.GetKey(),name)");
       continue;
     }
     if (size) *size += holder->getSize();
     ZEP_property& element = seq[written++];
-    element.value = CORBA::Any();
-    holder->ToAny(element.value, v);
-    element.name = detail::NewWireText(name.view());
-    element.flag = static_cast<CORBA::Long>(holder->getFlag(false) & ~kNotOnTheWire);
+    element.name = name;
+    // Only an element of a caller's earlier sequence holds a value; an
+    // unconvertible holder leaves the element empty.
+    if (element.value.NP_type()->kind() != CORBA::tk_null) element.value = CORBA::Any();
+    if (!holder->ToAny(element.value, v)) element.value = CORBA::Any();
+    element.flag = static_cast<CORBA::Long>(flags & ~kNotOnTheWire);
   }
   seq.length(written);
   return static_cast<int>(written);

@@ -18,6 +18,10 @@ std::optional<int32_t> FindPropertyId(const Dunlib400::SWCharStringCI& name);
 // The same for a name in a caller's buffer; a copy is made only for a new dynamic id.
 std::optional<int32_t> FindPropertyIdByView(std::u16string_view name);
 
+// The row name LookupProperty gives a fixed id, valid while the table lives;
+// nothing for an id that no fixed row names (LookupProperty makes that name).
+std::optional<std::u16string_view> FixedPropertyName(int32_t id);
+
 // call(id) with the id of name; when the name has no id, the value-initialized
 // result (0, false, null), the answer of an id form for a property not there.
 template <class Call>

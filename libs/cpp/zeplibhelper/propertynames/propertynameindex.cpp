@@ -115,14 +115,15 @@ void FixedNameIndex::seal() {
   int32_t last = 0;
   for (const Row& row : rows_)
     if (row.id < kDenseIds && row.id > last) last = row.id;
-  denseRows_.assign(static_cast<std::size_t>(last) + 1, 0);
+  denseNames_.assign(static_cast<std::size_t>(last) + 1, nullptr);
+  rowNames_.clear();
+  sparseNames_.clear();
   rowNames_.reserve(rows_.size());
   for (const Row& row : rows_) {
     if (row.id >= 0 && row.id < kDenseIds) {
-      uint32_t& dense = denseRows_[static_cast<std::size_t>(row.id)];
-      if (dense != 0) continue;
-      rowNames_.emplace_back(row.name);
-      dense = static_cast<uint32_t>(rowNames_.size());
+      const SWCharStringCI*& dense = denseNames_[static_cast<std::size_t>(row.id)];
+      if (dense != nullptr) continue;
+      dense = &rowNames_.emplace_back(row.name);
     } else {
       sparseNames_.emplace(row.id, SWCharStringCI(row.name));
     }

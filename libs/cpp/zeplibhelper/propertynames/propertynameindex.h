@@ -8,8 +8,8 @@
 // meets, a row of exactly that name wins; otherwise the first row entered
 // that equals it without case. A name entered twice keeps its first id.
 //
-// By id: for the ids below kDenseIds an array of row numbers, for the others
-// a map; the names are counted strings, one a row.
+// By id: for the ids below kDenseIds an array of the rows' names, for the
+// others a map; the names are counted strings, one a row.
 //
 // Filled once (add, then seal) and read without a lock afterwards.
 
@@ -36,9 +36,8 @@ class FixedNameIndex {
   std::optional<int32_t> find(std::u16string_view name) const noexcept;
   // The row's name, null when no row has the id.
   const Dunlib400::SWCharStringCI* name(int32_t id) const noexcept {
-    if (id < 0 || static_cast<std::size_t>(id) >= denseRows_.size()) return sparseName(id);
-    const uint32_t row = denseRows_[static_cast<std::size_t>(id)];
-    return row == 0 ? nullptr : &rowNames_[row - 1];
+    const std::size_t index = static_cast<uint32_t>(id);  // a negative id is beyond the array
+    return index < denseNames_.size() ? denseNames_[index] : sparseName(id);
   }
 
  private:
@@ -57,8 +56,8 @@ class FixedNameIndex {
 
   std::vector<Row> rows_;
   std::vector<Slot> slots_;  // a power of two, at most a quarter full
-  std::vector<uint32_t> denseRows_;  // id -> index + 1 into rowNames_; 0: no row
-  std::vector<Dunlib400::SWCharStringCI> rowNames_;
+  std::vector<const Dunlib400::SWCharStringCI*> denseNames_;  // id -> into rowNames_; null: no row
+  std::vector<Dunlib400::SWCharStringCI> rowNames_;  // reserved once, so that it never moves
   std::unordered_map<int32_t, Dunlib400::SWCharStringCI> sparseNames_;
 };
 
