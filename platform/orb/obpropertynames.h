@@ -27,9 +27,12 @@ inline constexpr char kServerTimeout[] = "ooc.orb.server_timeout";
 inline constexpr char kBoaConcModel[] = "ooc.boa.conc_model";
 inline constexpr char kBoaThreadPool[] = "ooc.boa.thread_pool";
 // The client policies of the service manager (names of this library):
-// the call and connect time-out in milliseconds (0: none), and the connections
-// the ORB opens to one server (replaces ooc.orb.connectionPool's number).
+// the call and connect time-out in milliseconds (0: none), the connect
+// time-out alone (milliseconds above 0; replaces the connect part of the
+// first), and the connections the ORB opens to one server (replaces
+// ooc.orb.connectionPool's number).
 inline constexpr char kTimeoutPolicy[] = "ooc.policy.timeout";
+inline constexpr char kConnectTimeoutPolicy[] = "ooc.policy.connect_timeout";
 inline constexpr char kConnectionPoolPolicy[] = "ooc.policy.connection_pool";
 // SOCKS servers; kept, but omniORB does not route through SOCKS.
 inline constexpr char kInboundSocksServer[] = "ooc.orb.inboundSocksServer";

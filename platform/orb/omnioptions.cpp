@@ -142,10 +142,14 @@ OmniOrbTranslation TranslateOBProperties(const OBPropertyMap& properties, bool s
   if (poolPolicy || pool) {
     options.emplace_back("maxGIOPConnectionPerServer", std::to_string(poolPolicy ? *poolPolicy : *pool));
   }
+  const auto connectTimeout = in.number(N::kConnectTimeoutPolicy, 0xFFFFFFFFul);
   if (auto timeout = in.number(N::kTimeoutPolicy, 0xFFFFFFFFul); timeout && *timeout > 0) {
     options.emplace_back("clientCallTimeOutPeriod", std::to_string(*timeout));
-    options.emplace_back("clientConnectTimeOutPeriod", std::to_string(*timeout));
+    if (!connectTimeout || *connectTimeout == 0)
+      options.emplace_back("clientConnectTimeOutPeriod", std::to_string(*timeout));
   }
+  if (connectTimeout && *connectTimeout > 0)
+    options.emplace_back("clientConnectTimeOutPeriod", std::to_string(*connectTimeout));
   if (auto seconds = in.number(N::kClientTimeout, 100000000)) {
     options.emplace_back("outConScanPeriod", std::to_string(*seconds));
   }

@@ -28,7 +28,8 @@
 //   fully qualified name ("fqdn|addr").
 // ooc.policy.connection_pool, else ooc.orb.connectionPool ->
 //   maxGIOPConnectionPerServer; ooc.policy.timeout (milliseconds, above 0) ->
-//   clientCallTimeOutPeriod and clientConnectTimeOutPeriod; ooc.orb.client_timeout
+//   clientCallTimeOutPeriod and clientConnectTimeOutPeriod, whose value
+//   ooc.policy.connect_timeout (milliseconds, above 0) replaces; ooc.orb.client_timeout
 //   and ooc.orb.server_timeout (seconds) -> outConScanPeriod and
 //   inConScanPeriod; ooc.boa.conc_model "thread_pool" ->
 //   threadPerConnectionPolicy 0, with ooc.boa.thread_pool ->

@@ -147,7 +147,7 @@ const LoopCase kLoopCases[] = {
     {"suspended at the start", Start::Suspended, {}, {}, {}, false, false, "1", 1, 1, -1, 0, {}},
     {"failed at the start", Start::Failed, {}, {}, {}, false, false, "1", 1, 1, -1, 0, {}},
     {"invalid at the start", Start::Invalid, {}, {}, {}, false, false, "0", 1, 1, -1, 0, {}},
-    {"re-validation fails", Start::Ok, {T}, {false, false, false}, {}, false, false, "0", 3, 0, 16, 61311,
+    {"re-validation fails", Start::Ok, {T}, {false, false}, {}, false, false, "0", 2, 0, 16, 61311,
      {kAny, "InfoStore"}},
     {"stateful service", Start::Ok, {T}, {}, {}, true, false, "0", 0, 0, 16, 61311, {kAny, "InfoStore"}},
     {"moved on during the first call", Start::Ok, {T}, {}, {0}, false, false, "0", 1, 1, 15, 61310, {"InfoStore"}},

@@ -19,8 +19,12 @@
 //   AbstractServerHandler::BagSet found;
 //   if (handler->queryServer(spec, true, found)) server = handler->selectServer(found);
 //
-// Remote calls (the aliveness check of a server that failed before) carry
-// the handlers' time-out of 20000 ms. Failed allocations throw
+// The aliveness check of a server that failed before is a probe: bounded by
+// the service manager's probe time-out P, made outside the manager's lock
+// where the caller may give it back, and skipped (the row stays failed) when
+// a bag of the same IOR failed less than P ago; invalidateServer stamps a
+// failed bag with the time it failed. Other remote calls carry the handlers'
+// time-out of 20000 ms. Failed allocations throw
 // ZEPFrameworkException code 13; misuse is an assertion report and the
 // operation's fallback.
 
@@ -120,6 +124,9 @@ class AbstractServerHandler : public IServerHandler {
   static bool isUnpreferred(const SpecPtr& spec);
   // The time-out of every call on a server's objects (tests shorten it).
   virtual uint32_t callTimeout() const { return REMOTE_TIMEOUT_IN_MILLISECONDS; }
+  // Marks the bags INVALID_FAILED, stamped with the time they failed.
+  static void markFailed(const BagSet& servers);
+  static bool failedLately(const BagSet& failed, const String& ior);
   // The cluster, CMS and server name the handler files every row with.
   static void stampRow(CPropWireObject& row, const SpecPtr& spec, int32_t now);
 

@@ -15,6 +15,12 @@
 // cluster's central servers, which replace it. Each valid CMS gets a pinger
 // from its factory (SI_VALUE), fetched with the handlers' call time-out.
 //
+// invalidateServer marks every bag of the CMS a spec names (by its name or
+// CMS, through any alias; records carry no kind) INVALID_FAILED, so that a
+// CMS that failed a call, a logon or a liveness check is skipped until a
+// build finds it answering. An unpreferred spec drops the named CMS by its
+// name with the port (6400 when the name has none).
+//
 // A CMS name with a port that is not a number raises ZEPFrameworkException
 // code 3 "Invalid cms port number" (61308).
 
@@ -36,6 +42,7 @@ class CMSServerHandler : public AbstractServerHandler {
   void buildServerInfo(const SpecPtr& spec, const String& userUri, IDirectory::Ptr& directory) override;
   void buildClusterInfo(const SpecPtr& spec, const String& userUri, IDirectory::Ptr& directory) override;
   void clearServerInfo(const SpecPtr& spec) override {}
+  void invalidateServer(const SpecPtr& spec) override;
   bool serversSpec(const SpecPtr& spec, const String& userUri, const IDirectory::Ptr& directory,
                    SpecArray& result) override;
   void fillServerSpec(const BagPtr& server, SpecPtr& spec) override;

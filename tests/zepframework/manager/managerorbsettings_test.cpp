@@ -35,6 +35,7 @@ TEST_F(ManagerOrbSettingsTest, KVRValuesBecomeProperties) {
         {"ooc.orb.client_timeout", "1200"},
         {"ooc.policy.timeout", "600000"},
         {"ooc.policy.connection_pool", "5"},
+        {"ooc.policy.connect_timeout", "3000"},
         {"ooc.boa.conc_model", "thread_per_request"}}},
       {"lower bounds",
        {{u"NumericIP", u"FALSE"}, {u"IPv4Server", u"False"}, {u"IPv6Server", u"yes"}, {u"ConnectionPool", u"100"},
@@ -47,6 +48,7 @@ TEST_F(ManagerOrbSettingsTest, KVRValuesBecomeProperties) {
         {"ooc.orb.client_timeout", "60"},
         {"ooc.policy.timeout", "30000"},
         {"ooc.policy.connection_pool", "100"},
+        {"ooc.policy.connect_timeout", "3000"},
         {"ooc.boa.conc_model", "thread_pool"},
         {"ooc.boa.thread_pool", "12"}}},
       {"out of bounds",
@@ -57,12 +59,13 @@ TEST_F(ManagerOrbSettingsTest, KVRValuesBecomeProperties) {
         {"ooc.orb.client_timeout", "1200"},
         {"ooc.policy.timeout", "600000"},
         {"ooc.policy.connection_pool", "5"},
+        {"ooc.policy.connect_timeout", "3000"},
         {"ooc.boa.conc_model", "thread_pool"},
         {"ooc.boa.thread_pool", "32"}}},
       {"no time-out, upper thread bound, pool of one",
        {{u"ConnectionTimeout", u"0"}, {u"ThreadPoolSize", u"150"}, {u"ConnectionPool", u"1"}},
        {{"ooc.boa.numeric", "true"}, {"ooc.orb.connectionPool", "1"}},
-       {{"ooc.policy.connection_pool", "1"}, {"ooc.boa.conc_model", "thread_pool"}, {"ooc.boa.thread_pool", "150"}}},
+       {{"ooc.policy.connection_pool", "1"}, {"ooc.policy.connect_timeout", "3000"}, {"ooc.boa.conc_model", "thread_pool"}, {"ooc.boa.thread_pool", "150"}}},
       {"small thread pool, the largest time-out",
        {{u"ThreadPoolSize", u"11"}, {u"ConnectionTimeout", u"4294967295"}},
        {{"ooc.boa.numeric", "true"}, {"ooc.orb.connectionPool", "5"}},
@@ -70,6 +73,7 @@ TEST_F(ManagerOrbSettingsTest, KVRValuesBecomeProperties) {
         {"ooc.orb.client_timeout", "8589934"},
         {"ooc.policy.timeout", "4294967295"},
         {"ooc.policy.connection_pool", "5"},
+        {"ooc.policy.connect_timeout", "3000"},
         {"ooc.boa.conc_model", "thread_pool"},
         {"ooc.boa.thread_pool", "32"}}},
       {"unreadable numbers",
@@ -79,6 +83,7 @@ TEST_F(ManagerOrbSettingsTest, KVRValuesBecomeProperties) {
         {"ooc.orb.client_timeout", "1200"},
         {"ooc.policy.timeout", "600000"},
         {"ooc.policy.connection_pool", "5"},
+        {"ooc.policy.connect_timeout", "3000"},
         {"ooc.boa.conc_model", "thread_per_request"}}},
       {"a pool of none, a time-out past 32 bits, no threads",
        {{u"ConnectionPool", u"0"}, {u"ConnectionTimeout", u"4294967296"}, {u"ThreadPoolSize", u"0"}},
@@ -87,6 +92,7 @@ TEST_F(ManagerOrbSettingsTest, KVRValuesBecomeProperties) {
         {"ooc.orb.client_timeout", "1200"},
         {"ooc.policy.timeout", "600000"},
         {"ooc.policy.connection_pool", "5"},
+        {"ooc.policy.connect_timeout", "3000"},
         {"ooc.boa.conc_model", "thread_per_request"}}},
       {"negative thread pool", {{u"ThreadPoolSize", u"-3"}, {u"ConnectionTimeout", u""}},
        {{"ooc.boa.numeric", "true"}, {"ooc.orb.connectionPool", "5"}},
@@ -94,6 +100,7 @@ TEST_F(ManagerOrbSettingsTest, KVRValuesBecomeProperties) {
         {"ooc.orb.client_timeout", "1200"},
         {"ooc.policy.timeout", "600000"},
         {"ooc.policy.connection_pool", "5"},
+        {"ooc.policy.connect_timeout", "3000"},
         {"ooc.boa.conc_model", "thread_pool"},
         {"ooc.boa.thread_pool", "32"}}},
   };
@@ -105,6 +112,27 @@ TEST_F(ManagerOrbSettingsTest, KVRValuesBecomeProperties) {
     const Zeplibhelper400::ManagerOrbSettings settings = Zeplibhelper400::ReadManagerOrbSettings(KVRRegistry(u""));
     EXPECT_EQ(settings.connection, c.connection);
     EXPECT_EQ(settings.policies, c.policies);
+  }
+}
+
+// P: 3000 ms unless a number above 0, never above T; the connect time-out follows it.
+TEST_F(ManagerOrbSettingsTest, TheProbeTimeoutIsNeverAboveTheCallTimeout) {
+  const struct {
+    const char16_t* probe;
+    const char16_t* call;
+    uint32_t expected;
+  } cases[] = {{u"", u"", 3000},          {u"1200", u"30000", 1200}, {u"45000", u"30000", 30000},
+               {u"0", u"30000", 3000},    {u"soon", u"30000", 3000}, {u"-5", u"30000", 3000},
+               {u"900000", u"0", 900000}, {u"45000", u"", 45000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    Dunlib400::SRegistry::UseInMemoryStoreForTesting();
+    KVRRegistry kvr(u"");
+    kvr.WriteValue(u"ProbeTimeout", c.probe);
+    kvr.WriteValue(u"ConnectionTimeout", c.call);
+    const Zeplibhelper400::ManagerOrbSettings settings = Zeplibhelper400::ReadManagerOrbSettings(KVRRegistry(u""));
+    EXPECT_EQ(settings.probeTimeoutMs, c.expected);
+    EXPECT_EQ(settings.policies.at("ooc.policy.connect_timeout"), std::to_string(c.expected));
   }
 }
 

@@ -1,16 +1,20 @@
 // The road of one request over real processes on loopback, through the
 // process's service manager (ServiceMgrFactory::init): a user logs on to the
 // stand-in CMS through its unmanaged "Logon", gets a managed InfoStore, and
-// the session moves when its server, or its CMS, is killed by its PID; the
-// same over SSL, where strangers cannot stop a server. No trace holds a URI
-// or a token.
+// the session moves when its server, or its CMS, is killed by its PID; a
+// stopped server costs one probe of P; the same over SSL, where strangers
+// cannot stop a server. No trace holds a URI or a token.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dunlib/logcapture.h>
@@ -19,6 +23,7 @@
 #include <dunlib/stime.h>
 #include <dunlib/szepstring.h>
 #include <zepframework/abstractstubhelper.h>
+#include <zepframework/failovercallwrapper.h>
 #include <zepframework/kvrregistry.h>
 #include <zepframework/managedservice.h>
 #include <zepframework/servicemgrfactory.h>
@@ -35,6 +40,7 @@
 #include <zeplibhelper/ociconfig.h>
 #include <zeplibhelper/zepframeworkexception.h>
 
+#include "../../../libs/cpp/zepframework/manager/servicemgr.h"
 #include "support/standincluster.h"
 #include "support/testcertificates.h"
 #include "support/widetext.h"
@@ -49,8 +55,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kClockStepMs = 5000;
-constexpr int32_t kClockLimitMs = 200000;
+constexpr int32_t kProbeTimeoutMs = 2000;
 
 const std::wstring kStoreQuery = L"SELECT SI_ID, SI_NAME, SI_DESCRIPTION FROM KX_INFOOBJECTS";
 
@@ -59,7 +64,8 @@ void StartManager() {
   SRegistry::UseInMemoryStoreForTesting();
   KVRRegistry kvr(u"");
   const std::map<std::u16string, std::u16string> values = {
-      {u"ConnectionTimeout", u"30000"}, {u"IPv4Server", u"false"}, {u"IPv6Server", u"false"}};
+      {u"ConnectionTimeout", u"30000"}, {u"ProbeTimeout", u"2000"}, {u"IPv4Server", u"false"},
+      {u"IPv6Server", u"false"}};
   for (const auto& [name, value] : values)
     kvr.WriteValue(SWCharString(std::u16string_view(name)), SWCharString(std::u16string_view(value)));
   ServiceMgrFactory::init();
@@ -119,6 +125,20 @@ std::string Query(const ManagedService::Ptr& service, const std::wstring& text) 
   SWCharString server;
   row->GetPropString(u"SI_SERVER_NAME", server);
   return server.isEmpty() ? std::to_string(count) + " rows" : Narrow(server.view());
+}
+
+// One query through the failover loop; the answering server's name.
+std::string QueryThrough(FailoverCallWrapper& wrapper) {
+  return wrapper.invoke<ZEP_ZEPi_InfoStoreEx3>([](ZEP_ZEPi_InfoStoreEx3* store) {
+    ZEP_ZEPi_InfoWireObjects3_var objects;
+    ZEP_ZEPi_InfoObjectWireIteratorEx3_var iterator;
+    store->queryEx3(0, 0, kStoreQuery.c_str(), objects.out(), iterator.out());
+    if (objects->length() == 0) return std::string();
+    const CSmartRefCountPtr<CWireObject> row(new CWireObject(SAsciiString(objects[0].propBag.in())));
+    SWCharString server;
+    row->GetPropString(u"SI_SERVER_NAME", server);
+    return Narrow(server.view());
+  });
 }
 
 void ExpectNoSecretIn(const SLogCapture& capture, const std::vector<std::string>& secrets) {
@@ -295,66 +315,132 @@ TEST_F(ManagedStoreOverSsl, AStrangersKillServerIsRefusedAndTheServerServesOn) {
   EXPECT_THROW(Query(service, kStoreQuery), CORBA::SystemException);
 }
 
-TEST(ServiceMgrEndToEnd, TheSessionMovesToTheClustersOtherCmsAndLogsOnWithItsFailoverToken) {
+// The CMS of a session is killed and both servers restart at new addresses,
+// so only the cluster's other CMS knows where they are. The proxied call
+// that finds its stub dead marks the CMS failed and moves the session to the
+// other CMS, logged on there with its failover token, within that call.
+TEST(ServiceMgrEndToEnd, TheCallThatFindsItsCmsDeadMovesTheSessionToTheOtherCms) {
   StandInCluster cluster({"demo.First", "demo.Second"}, 2);
   ASSERT_EQ("", cluster.error());
   SLogCapture capture;
   StartManager();
   const CSmartRefCountPtr<IServiceMgr> manager = ServiceMgrFactory::getServiceMgr();
   ASSERT_TRUE(manager);
-
   const std::string firstCms = cluster.cms(0).name();
+  const std::string secondCms = cluster.cms(1).name();
   const Session session = LogOn(*manager, firstCms, cluster.logon());
   StoreHelpers helpers;
-  const auto request = [&] {
-    ServerSpec::Ptr spec(new ServerSpec(u"", Wide(StandInCluster::kKind), Wide(firstCms)));
-    return manager->getManagedService(IManagedService::LB_ID, NativeChar_Services::ZEPi_IInfoStore, spec, session.uri,
-                                      session.token, helpers);
-  };
-  const ManagedService::Ptr before = request();
-  ASSERT_TRUE(before);
-  EXPECT_EQ(Narrow(before->getCMS().view()), firstCms);
+  ServerSpec::Ptr spec(new ServerSpec(u"", Wide(StandInCluster::kKind), Wide(firstCms)));
+  const ManagedService::Ptr service = manager->getManagedService(
+      IManagedService::NO_ID, NativeChar_Services::ZEPi_IInfoStore, spec, session.uri, session.token, helpers);
+  ASSERT_TRUE(service);
+  FailoverCallWrapper wrapper(service, "test");
+  ASSERT_FALSE(QueryThrough(wrapper).empty());
 
   cluster.cms(0).Kill();
-  // A failed CMS keeps its valid records until they are older than 60 s at a
-  // cache pass (every 120 s, run by a proxied call's pulse); a request then
-  // finds no valid server under it, and the session moves. The test clock
-  // goes on in steps of 5 s, each with a pulse and a request.
-  const int32_t diedAt = STime::GetCurrentTime().GetTotalMilliseconds();
-  const std::string secondCms = cluster.cms(1).name();
-  ManagedService::Ptr after;
-  int32_t movedAfterMs = 0;
-  Clock::duration moving{};
-  for (int32_t waited = kClockStepMs; waited <= kClockLimitMs && movedAfterMs == 0; waited += kClockStepMs) {
-    STime::SetTickCountForTesting(diedAt + waited);
-    before->pulse();
-    const Clock::time_point start = Clock::now();
-    after = request();
-    moving = Clock::now() - start;
-    ASSERT_TRUE(after);
-    if (Narrow(after->getCMS().view()) == secondCms) movedAfterMs = waited;
-  }
-  STime::ResetTickCountForTesting();
-  EXPECT_GT(movedAfterMs, 60000);
-  EXPECT_LE(movedAfterMs, 180000);
-  ASSERT_TRUE(after);
-  // The request finds the service it had; marked invalid by the move, it moves too at its next use.
-  if (!after->checkState()) after->reValidate();
-  const std::string answer = Query(after, kStoreQuery);
+  ASSERT_TRUE(cluster.RestartServer(0));
+  ASSERT_TRUE(cluster.RestartServer(1));
+  const Clock::time_point start = Clock::now();
+  const std::string answer = QueryThrough(wrapper);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
   EXPECT_TRUE(answer == cluster.serverName(0) || answer == cluster.serverName(1)) << answer;
+  EXPECT_EQ(Narrow(service->getCMS().view()), secondCms);
   const std::vector<std::string> lines = cluster.cms(1).LinesThrough("token logon granted session #1");
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "token logon granted session #1");
-  const std::string newUri = Narrow(after->getURI().view());
-  const std::string newToken = Narrow(after->getToken().view());
+  const std::string newUri = Narrow(service->getURI().view());
+  const std::string newToken = Narrow(service->getToken().view());
   EXPECT_EQ(newUri.rfind("yorv:iiop://" + secondCms + ";SI_SESSIONID=", 0), 0u) << newUri;
   EXPECT_EQ(newToken.rfind(secondCms + "@", 0), 0u);
   ExpectNoSecretIn(capture, {session.sessionId, session.failoverToken, newUri.substr(newUri.rfind('=') + 1),
                              newToken.substr(secondCms.size() + 1), cluster.logon().password()});
-  std::cout << "the session moved " << movedAfterMs / 1000 << " s (test clock) after its CMS was killed; "
-            << "the request that moved it took " << std::chrono::duration_cast<std::chrono::milliseconds>(moving).count()
-            << " ms\n";
+  std::cout << "the call that moved the session to the other CMS took " << took.count() << " ms\n";
   ServiceMgrFactory::release();
 }
 
-}  // namespace
+size_t ProbeFailures(const SLogCapture& capture, const std::string& server) {
+  size_t count = 0;
+  for (const STraceRecord& trace : capture.Traces()) {
+    const std::string text = Narrow(trace.text.view());
+    const bool probe = text.find("failed its probe") != std::string::npos ||
+                       text.find("server probably has crashed") != std::string::npos;
+    if (probe && text.find(server) != std::string::npos) ++count;
+  }
+  return count;
+}
+
+// The serving server is killed and the other stopped (it accepts and never
+// answers): the call probes the stopped one once, within P, and ends with
+// code 16, no server being live. When the killed one is back at a new
+// address, the next call reaches it without asking the stopped one again.
+TEST_F(ManagedStoreOnTwoServers, AStoppedServerCostsOneProbeAndTheNextCallerSkipsIt) {
+  FailoverCallWrapper wrapper(service, "test");
+  const size_t stopped = 1 - serving;
+  cluster.server(stopped).Pause();
+  cluster.server(serving).Kill();
+  SLogCapture probes;
+  const Clock::time_point start = Clock::now();
+  try {
+    QueryThrough(wrapper);
+    ADD_FAILURE() << "no server is live";
+  } catch (const ZEPFrameworkException& e) {
+    EXPECT_EQ(e.errCode(), ZEPFrameworkException::RECONNECT_FAILED);
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  EXPECT_EQ(ProbeFailures(probes, cluster.serverName(stopped)), 1u);
+
+  ASSERT_TRUE(cluster.RestartServer(serving));
+  probes.Clear();
+  EXPECT_EQ(QueryThrough(wrapper), cluster.serverName(serving));
+  EXPECT_EQ(ProbeFailures(probes, cluster.serverName(stopped)), 0u);
+  cluster.server(stopped).Resume();
+  std::cout << "the call that probed the stopped server took " << took.count() << " ms (P = " << kProbeTimeoutMs
+            << " ms)\n";
+}
+
+// One thread's build probes a stopped server (its record failed before and
+// the CMS reports it alive) for P; eight threads looking servers up meanwhile
+// are not held behind it: each finishes lookups while the probe runs.
+TEST_F(ManagedStoreOnTwoServers, EightThreadsAreNotHeldBehindOneProbe) {
+  auto* controllerManager = dynamic_cast<ServiceMgr*>(manager.get());
+  ASSERT_NE(controllerManager, nullptr);
+  const size_t stopped = 1 - serving;
+  const SWCharString kind = Wide(StandInCluster::kKind);
+  const SWCharString cms = Wide(cluster.cms(0).name());
+  const ServerSpec::Ptr stoppedSpec(new ServerSpec(Wide(cluster.serverName(stopped)), kind, cms, false));
+  const ServerSpec::Ptr servingSpec(new ServerSpec(Wide(cluster.serverName(serving)), kind, cms));
+  controllerManager->validateServer(stoppedSpec, SWCharString());
+  cluster.server(stopped).Pause();
+  controllerManager->invalidateServer(stoppedSpec, SWCharString());
+  // Past P, so that the next build asks the failed server again.
+  STime::SetTickCountForTesting(STime::GetCurrentTime().GetTotalMilliseconds() + 2 * kProbeTimeoutMs);
+
+  std::atomic<bool> stop{false};
+  std::vector<std::vector<Clock::time_point>> done(8);
+  std::vector<std::thread> lookups;
+  for (auto& times : done)
+    lookups.emplace_back([&] {
+      while (!stop) {
+        controllerManager->hasValidServer(servingSpec);
+        times.push_back(Clock::now());
+      }
+    });
+  const Clock::time_point probeStart = Clock::now();
+  EXPECT_THROW(controllerManager->validateServer(stoppedSpec, SWCharString()), ZEPFrameworkException);
+  const Clock::time_point probeEnd = Clock::now();
+  stop = true;
+  for (std::thread& thread : lookups) thread.join();
+  STime::ResetTickCountForTesting();
+  cluster.server(stopped).Resume();
+
+  EXPECT_GE(probeEnd - probeStart, std::chrono::milliseconds(kProbeTimeoutMs));
+  const Clock::time_point from = probeStart + (probeEnd - probeStart) / 4;
+  const Clock::time_point to = probeEnd - (probeEnd - probeStart) / 4;
+  for (size_t i = 0; i < done.size(); ++i) {
+    const bool during = std::any_of(done[i].begin(), done[i].end(),
+                                    [&](const Clock::time_point& t) { return t > from && t < to; });
+    EXPECT_TRUE(during) << "thread " << i << " was held behind the probe";
+  }
+}
+
+  // namespace

@@ -301,17 +301,21 @@ TEST(ServiceMgrProcess, FailuresThatAreNotRetriedPassThrough) {
   constexpr uint32_t kCallTimeoutMs = 1500;
   omniORB::setClientCallTimeout(kCallTimeoutMs);
   omniORB::setClientConnectTimeout(kCallTimeoutMs);
+  // The silent server fails the factory's probe (bounded by P) and is marked
+  // failed; the forbidding one answers the probe and refuses the request.
   const struct {
     const char* server;
     const char* kind;
     const char* exception;
+    bool stillValid;
   } cases[] = {
-      {"peer.Forbidding", kPeerKind, "NO_PERMISSION"},
-      {"demo.Silent", "Silent", "TIMEOUT"},
+      {"peer.Forbidding", kPeerKind, "NO_PERMISSION", true},
+      {"demo.Silent", "Silent", "TIMEOUT", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.server);
     ManagerOverCms manager;
+    manager->setProbeTimeout(kCallTimeoutMs / 2);
     ServerSpec::Ptr spec = Spec(c.server, c.kind, cms);
     const auto start = std::chrono::steady_clock::now();
     std::string thrown;
@@ -323,7 +327,7 @@ TEST(ServiceMgrProcess, FailuresThatAreNotRetriedPassThrough) {
     EXPECT_EQ(thrown, c.exception);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * kCallTimeoutMs))
         << "tried more than once";
-    EXPECT_TRUE(manager->hasValidServer(spec)) << "the server was invalidated";
+    EXPECT_EQ(manager->hasValidServer(spec), c.stillValid);
   }
   const uint32_t testTimeoutMs = std::stoul(ZepTest::kCallTimeoutMs);
   omniORB::setClientCallTimeout(testTimeoutMs);

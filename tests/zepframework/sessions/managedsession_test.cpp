@@ -102,22 +102,39 @@ TEST_F(ManagedSessionTest, ANewServiceMovesToTheServerThatTheManagerChooses) {
   EXPECT_EQ(service, session->getService(ServiceKey(*service)));
 }
 
+// Its server first; the central server only when the CMS is failed too (a
+// live CMS is not left because its servers fail). The move to another CMS
+// then fails at its re-logon: the script's cluster has no logon.
 TEST_F(ManagedSessionTest, ANewServiceThatCannotBeValidatedIsInNoKey) {
-  script.answers = {Answer::Nil, Answer::Nil, Answer::Nil};
-  ServerSpec::Ptr request = Spec(u"srv1", u"pjs", u"cms1", false);
-  Dunlib400::SLogCapture capture;
-  try {
-    Get(IManagedService::NO_ID, request);
-    ADD_FAILURE() << "the failure should leave the call";
-  } catch (const ZEPFrameworkException& e) {
-    EXPECT_EQ(ZEPFrameworkException::BAD_SERVICE_OBJECT, e.errCode());
+  const struct {
+    bool centralFailed;
+    const char16_t* id;
+    std::vector<std::string> invalidated;
+    size_t asked;
+  } cases[] = {{true, u"first", {"srv1", "cms1"}, 2}, {false, u"second", {"srv1"}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.centralFailed ? "failed CMS" : "live CMS");
+    script.askedServers.clear();
+    manager->onHasValidServer = [&](const ServerSpec::Ptr& spec) {
+      return !(c.centralFailed && spec->getKind() == u"aps");
+    };
+    script.answers = {Answer::Nil, Answer::Nil, Answer::Nil};
+    ServerSpec::Ptr request = Spec(u"srv1", u"pjs", u"cms1", false);
+    Dunlib400::SLogCapture capture;
+    try {
+      Get(c.id, request);
+      ADD_FAILURE() << "the failure should leave the call";
+    } catch (const ZEPFrameworkException& e) {
+      EXPECT_EQ(ZEPFrameworkException::BAD_SERVICE_OBJECT, e.errCode());
+    }
+    EXPECT_EQ(c.invalidated, manager->take(manager->invalidated));
+    EXPECT_EQ(c.asked, script.askedServers.size());
+    script.answers = {};
+    manager->onHasValidServer = [](const ServerSpec::Ptr&) { return true; };
+    ManagedService::Ptr fresh = Get(c.id, request);
+    EXPECT_EQ(c.asked + 1, script.askedServers.size()) << "the failed service was not kept";
+    for (const auto& trace : capture.Traces()) EXPECT_EQ(std::u16string::npos, trace.text.find(u"SI_SESSIONID"));
   }
-  EXPECT_EQ((std::vector<std::string>{"srv1", "cms1"}), manager->take(manager->invalidated))
-      << "its server first, then the central server";
-  script.answers = {};
-  ManagedService::Ptr fresh = Get(IManagedService::NO_ID, request);
-  EXPECT_EQ(4u, script.askedServers.size()) << "the failed service was not kept";
-  for (const auto& trace : capture.Traces()) EXPECT_EQ(std::u16string::npos, trace.text.find(u"SI_SESSIONID"));
 }
 
 TEST_F(ManagedSessionTest, ACentralServerServiceThatCannotBeValidatedEmptiesTheSession) {

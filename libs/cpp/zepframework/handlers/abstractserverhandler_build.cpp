@@ -2,6 +2,8 @@
 
 #include "zepframework/abstractserverhandler.h"
 
+#include <algorithm>
+
 #include <dunlib/jtcthread.h>
 #include <dunlib/logger.h>
 #include <dunlib/stime.h>
@@ -60,10 +62,16 @@ int32_t AbstractServerHandler::checkServerAliveness(const BagPtr& server) {
   filterServers(cached, INVALID_FAILED);
   if (cached.empty()) return VALID;
   const String ior = TextOf(*server, detail::kPropServerIor);
-  if (ior.isEmpty()) return INVALID_FAILED;
+  if (ior.isEmpty() || failedLately(cached, ior)) return INVALID_FAILED;
+  // The probe, bounded by P, runs outside the manager's lock where the
+  // caller may give it back; only its result is filed under the lock.
   try {
-    CORBA::Object_var object = detail::BoundedObject(ior, callTimeout());
-    if (!object->_non_existent()) return VALID;
+    bool answered = false;
+    detail::OutsideManagerLock([&] {
+      CORBA::Object_var object = detail::BoundedObject(ior, std::min(callTimeout(), detail::ProbeTimeout()));
+      answered = !object->_non_existent();
+    });
+    if (answered) return VALID;
   } catch (const CORBA::SystemException& e) {
     STRACE(1, u"buildServerInfo(): server probably has crashed, cms=%1, name=%2, reason:%3",
            TextOf(*server, detail::kPropApsName), TextOf(*server, detail::kPropServer), detail::ReasonOf(e));
@@ -76,10 +84,32 @@ void AbstractServerHandler::clearServerInfo(const SpecPtr& spec) {
   if (getServerPropertyBag(spec, found)) CallOrThrowOutOfMemory([&] { m_servers->removeAll(found); });
 }
 
+// A failed bag's stamp is the time it failed.
 void AbstractServerHandler::invalidateServer(const SpecPtr& spec) {
   BagSet found;
   getServerPropertyBag(spec, found);
-  for (const BagPtr& server : found) server->SetProperty(detail::kPropServerValid, INVALID_FAILED);
+  markFailed(found);
+}
+
+void AbstractServerHandler::markFailed(const BagSet& servers) {
+  const int32_t now = Dunlib400::STime::GetCurrentTime().GetTotalMilliseconds();
+  for (const BagPtr& server : servers) {
+    server->SetProperty(detail::kPropServerValid, INVALID_FAILED);
+    server->SetProperty(detail::kPropServerTimestamp, now);
+  }
+}
+
+// Whether a failed bag of that IOR failed less than P ago: a server that
+// failed a call or a probe is not asked again by every build.
+bool AbstractServerHandler::failedLately(const BagSet& failed, const String& ior) {
+  const auto now = static_cast<uint32_t>(Dunlib400::STime::GetCurrentTime().GetTotalMilliseconds());
+  const uint32_t probeTimeout = detail::ProbeTimeout();
+  for (const BagPtr& server : failed) {
+    if (TextOf(*server, detail::kPropServerIor) != ior) continue;
+    const auto stamp = static_cast<uint32_t>(detail::LongOf(*server, detail::kPropServerTimestamp, 0));
+    if (now - stamp < probeTimeout) return true;
+  }
+  return false;
 }
 
 // Stamps are compared by their unsigned difference, so entries filed before

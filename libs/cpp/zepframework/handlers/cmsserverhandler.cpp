@@ -31,6 +31,14 @@ QBSet::Ptr NewCMSCache() {
   });
 }
 
+// A CMS's name as its bags' SI_SERVER holds it: with the port, 6400 when it has none.
+SWCharString WithPort(const SWCharString& name) {
+  SWCharString host;
+  int32_t port = -1;
+  if (!CSISocket::splitNamePort(name, host, port) || port >= 0) return name;
+  return CSISocket::appendPort(host, ServerSpec::DEFAULT_PORT);
+}
+
 }  // namespace
 
 CMSServerHandler::CMSServerHandler() {
@@ -52,8 +60,27 @@ bool CMSServerHandler::queryServer(const SpecPtr& spec, bool validOnly, BagSet& 
   }
   if (queryCMS(lookup, result) && validOnly) filterServers(result, VALID);
   const String asked = spec->getName();
-  if (unpreferred && !asked.isEmpty() && result.size() > 1) filterServersByServerName(result, true, asked);
+  if (unpreferred && !asked.isEmpty() && result.size() > 1) filterServersByServerName(result, true, WithPort(asked));
   return !result.empty();
+}
+
+void CMSServerHandler::invalidateServer(const SpecPtr& spec) {
+  const String name = spec->getName().isEmpty() ? spec->getCMS() : spec->getName();
+  if (name.isEmpty()) return;
+  SpecPtr lookup = CallOrThrowOutOfMemory([&] { return SpecPtr(new ServerSpec(name, ServerKinds::CMS, name)); });
+  BagSet named;
+  if (!queryCMS(lookup, named)) return;
+  Dunlib400::SISet<Dunlib400::SWCharStringCI> servers;
+  for (const BagPtr& server : named) CallOrThrowOutOfMemory([&] { servers.insert(TextOf(*server, detail::kPropServer)); });
+  for (const Dunlib400::SWCharStringCI& server : servers) {
+    if (server.isEmpty()) continue;
+    QBQuery::Ptr query = CallOrThrowOutOfMemory([] { return QBQuery::Ptr(new QBQuery()); });
+    query->addTerm(detail::kPropServer, SWCharString(server));
+    BagSet aliases;
+    CallOrThrowOutOfMemory([&] { m_servers->query(query, aliases); });
+    markFailed(aliases);
+  }
+  STRACE(1, u"invalidateServer(): central server %1 marked failed", name);
 }
 
 bool CMSServerHandler::queryCluster(const SpecPtr& spec, bool validOnly, BagSet& result) {

@@ -7,6 +7,8 @@
 #include <zeplibhelper/remotetimeout.h>
 #include <zeplibhelper/textconversion.h>
 
+#include "../manager/servicemgr.h"
+
 namespace Zeplibhelper400::detail {
 
 using Dunlib400::SWCharString;
@@ -44,6 +46,28 @@ bool CallServerFactory(const SWCharString& serverName, const SWCharString& ior, 
     return false;
   }
   return true;
+}
+
+namespace {
+
+Dunlib400::CSmartRefCountPtr<ServiceMgr> Manager() {
+  const Dunlib400::CSmartRefCountPtr<IServiceMgr> manager = ServiceMgrFactory::getServiceMgr();
+  return Dunlib400::CSmartRefCountPtr<ServiceMgr>(dynamic_cast<ServiceMgr*>(manager.get()), Dunlib400::AddRef);
+}
+
+}  // namespace
+
+uint32_t ProbeTimeout() {
+  const Dunlib400::CSmartRefCountPtr<ServiceMgr> manager = Manager();
+  return manager ? manager->probeTimeout() : ManagerOrbSettings::DEFAULT_PROBE_TIMEOUT_MS;
+}
+
+void OutsideManagerLock(const std::function<void()>& probe) {
+  const Dunlib400::CSmartRefCountPtr<ServiceMgr> manager = Manager();
+  if (manager)
+    manager->outsideLock(probe);
+  else
+    probe();
 }
 
 SWCharString ObjectToString(CORBA::Object_ptr object) {

@@ -26,6 +26,11 @@ namespace Zeplibhelper400::detail {
 CORBA::ORB_var ManagerOrb();
 CORBA::Object_var BoundedObject(const Dunlib400::SWCharString& ior, uint32_t timeoutMs);
 ImplServ_YORVFactory_var BoundedFactory(const Dunlib400::SWCharString& ior, uint32_t timeoutMs);
+// P, the service manager's probe time-out (its default without a manager).
+uint32_t ProbeTimeout();
+// Runs probe outside the service manager's lock where the calling thread
+// may give it back (ServiceMgr::outsideLock); as it is without a manager.
+void OutsideManagerLock(const std::function<void()>& probe);
 // The IOR text of object, through the service manager's ORB.
 Dunlib400::SWCharString ObjectToString(CORBA::Object_ptr object);
 

@@ -236,6 +236,12 @@ bool MRWLock::downgrade() {
   return true;
 }
 
+int32_t MRWLock::heldLevels(bool& writing) const {
+  const Hold* held = ThreadHolds::mine().find(this);
+  writing = held && held->mode == LockMode::Write;
+  return held ? held->count : 0;
+}
+
 void MRWLock::upgrade(int32_t) {
   throw SynchronizationException(SynchronizationException::UPGRADE_NOT_SUPPORTED, u"Upgrade is not supported");
 }

@@ -58,6 +58,8 @@ class MRWLock {
   bool downgrade();
   // Always throws UPGRADE_NOT_SUPPORTED.
   [[noreturn]] void upgrade(int32_t timeoutMs = WAIT_FOREVER);
+  // The levels the calling thread holds (0: none); writing tells the mode.
+  int32_t heldLevels(bool& writing) const;
 
  private:
   bool acquireQueued(LockMode mode, int32_t timeoutMs);

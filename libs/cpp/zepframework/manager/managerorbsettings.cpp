@@ -41,6 +41,13 @@ uint32_t ReadTimeout(const SWCharString& value) {
   return timeout > 0 && timeout < kMinTimeoutMs ? kDefaultTimeoutMs : timeout;
 }
 
+uint32_t ReadProbeTimeout(const SWCharString& value, uint32_t callTimeout) {
+  uint32_t probe = 0;
+  if (!SWCharStringConv::FromString(value.view(), probe) || probe == 0)
+    probe = ManagerOrbSettings::DEFAULT_PROBE_TIMEOUT_MS;
+  return callTimeout > 0 && probe > callTimeout ? callTimeout : probe;
+}
+
 int32_t ReadThreadPool(const SWCharString& value) {
   int32_t threads = 0;
   if (!SWCharStringConv::FromString(value.view(), threads) || threads == 0) return 0;
@@ -75,6 +82,11 @@ ManagerOrbSettings ReadManagerOrbSettings(const Dunlib400::Registry& kvr) {
     policies[N::kClientTimeout] = idle;
     policies[N::kTimeoutPolicy] = std::to_string(timeout);
   }
+  settings.probeTimeoutMs = ReadProbeTimeout(kvr.ReadValue(u"ProbeTimeout"), timeout);
+  // omniORB gives a call that opens a connection the connect time-out in
+  // place of a shorter call time-out; bounded by P, a probe's connect never
+  // outlasts the probe.
+  policies[N::kConnectTimeoutPolicy] = std::to_string(settings.probeTimeoutMs);
   policies[N::kConnectionPoolPolicy] = std::to_string(pool);
   const int32_t threads = ReadThreadPool(kvr.ReadValue(u"ThreadPoolSize"));
   if (threads > 0) {

@@ -26,10 +26,11 @@ void TakeRunningOrb(CORBA::ORB_var& orb, CORBA::BOA_var& boa) {
   boa = orb->BOA_init(argc, nullptr, kBoaId);
 }
 
-void StartFromSettings(CORBA::ORB_var& orb, CORBA::BOA_var& boa) {
+void StartFromSettings(CORBA::ORB_var& orb, CORBA::BOA_var& boa, uint32_t& probeTimeoutMs) {
   OBProperties& properties = *OBProperties::init();
   const KVRRegistry kvr{Dunlib400::SWCharString()};
   const ManagerOrbSettings settings = ReadManagerOrbSettings(kvr);
+  probeTimeoutMs = settings.probeTimeoutMs;
   const Dunlib400::CParamLineArgs args;
   int argc = 0;
 
@@ -45,12 +46,12 @@ void StartFromSettings(CORBA::ORB_var& orb, CORBA::BOA_var& boa) {
 
 }  // namespace
 
-bool StartManagerOrb(CORBA::ORB_var& orb, CORBA::BOA_var& boa) {
+bool StartManagerOrb(CORBA::ORB_var& orb, CORBA::BOA_var& boa, uint32_t& probeTimeoutMs) {
   try {
     if (OBOrbWasCreated()) {
       TakeRunningOrb(orb, boa);
     } else {
-      StartFromSettings(orb, boa);
+      StartFromSettings(orb, boa, probeTimeoutMs);
     }
     return true;
   } catch (const CORBA::SystemException& e) {

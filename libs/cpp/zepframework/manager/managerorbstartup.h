@@ -12,14 +12,19 @@
 // CORBA_ORB_init, the second stage, BOA_init, the last stage. The stages'
 // results are not consulted.
 //
+// probeTimeoutMs becomes the KVR's probe time-out (managerorbsettings.h);
+// a taken ORB leaves it as it was.
+//
 // False, with a level-0 trace, when a CORBA system exception or anything
 // else is thrown on the way; `orb` and `boa` then hold what was made.
+
+#include <cstdint>
 
 #include <omniORB4/CORBA.h>
 
 namespace Zeplibhelper400 {
 
-bool StartManagerOrb(CORBA::ORB_var& orb, CORBA::BOA_var& boa);
+bool StartManagerOrb(CORBA::ORB_var& orb, CORBA::BOA_var& boa, uint32_t& probeTimeoutMs);
 
 }  // namespace Zeplibhelper400
 

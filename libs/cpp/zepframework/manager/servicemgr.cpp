@@ -19,7 +19,26 @@ ServiceMgr::~ServiceMgr() = default;
 
 bool ServiceMgr::init() {
   Dunlib400::JTCAdoptCurrentThread adopted;
-  return StartManagerOrb(m_orb, m_boa);
+  uint32_t probeTimeoutMs = m_probeTimeoutMs.load();
+  const bool started = StartManagerOrb(m_orb, m_boa, probeTimeoutMs);
+  m_probeTimeoutMs.store(probeTimeoutMs);
+  return started;
+}
+
+void ServiceMgr::outsideLock(const std::function<void()>& probe) {
+  bool writing = false;
+  if (m_lock->heldLevels(writing) != 1) {
+    probe();
+    return;
+  }
+  releaseLock();
+  try {
+    probe();
+  } catch (...) {
+    writing ? lockModify() : lock();
+    throw;
+  }
+  writing ? lockModify() : lock();
 }
 
 CORBA::ORB_ptr ServiceMgr::getORB() { return CORBA::ORB::_duplicate(m_orb.in()); }

@@ -8,13 +8,16 @@
 // Factories and services (servicemgr_factory.cpp, servicemgr_unmanaged.cpp):
 //   getYORVFactory takes the IOR the server controller picks and narrows it
 //   to YORVFactoryEx, else YORVFactory; an empty IOR gives nil without asking
-//   the ORB. requestService asks a factory for one service: an Ex factory
+//   the ORB. The narrow's type check is a probe bounded by P; a server that
+//   fails it is marked failed before the failure passes on. The factory
+//   handed out carries the ORB's call time-out, not P. requestService asks a factory for one service: an Ex factory
 //   gets the spec's cookie as SI_SERVICE_ID in a bag (none for "", NO_ID and
 //   LB_ID) and its reply's SI_SERVICE_ID becomes the cookie.
 //   getUnmanagedService sends the user URI only to a CMS ("aps"). A
 //   TRANSIENT or COMM_FAILURE is tried twice more, each retry rebuilding the
-//   spec's records under the write lock; the failures end in code 5, as a
-//   factory's connection_failure does at once; both invalidate the server.
+//   spec's records under the write lock and then asking the factory without
+//   it; the failures end in code 5, as a factory's connection_failure does at
+//   once; both, and a retry's failed rebuild, invalidate the server.
 //   Every other failure, CORBA::TIMEOUT included (a timed-out request may
 //   already have made a service), reaches the caller unchanged.
 // Name caches (servicemgr_names.cpp), filled once per server name, never
@@ -54,6 +57,18 @@
 //   isClusterCMS       whether a name (any of its aliases) is a CMS of the spec's cluster
 //   manageCache, ping, pingServers   the interval work of the session pool
 // pulse runs the session pool's interval work on the calling thread.
+//
+// Probes: probeTimeout() is P (the KVR ProbeTimeout, managerorbsettings.h),
+// the time-out of each liveness check and narrow of re-validation and server
+// selection. outsideLock runs a probe with the manager's lock given back
+// when the calling thread holds it at exactly one level, and takes it again
+// in the same mode before it returns, so that a hung server holds up only
+// the thread that asked it; a thread holding the lock at more levels probes
+// under it. A probe that fails marks its server failed in the controller.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
 
 #include <omniORB4/CORBA.h>
 
@@ -66,6 +81,7 @@
 #include <zepframework/servercontroller.h>
 
 #include "../lock/mrwlock.h"
+#include "managerorbsettings.h"
 
 namespace Zeplibhelper400 {
 
@@ -130,6 +146,11 @@ class ServiceMgr : public IServiceMgr {
   void pulse();
   ManagedSessions& sessions() { return *m_sessions; }
 
+  uint32_t probeTimeout() const { return m_probeTimeoutMs.load(std::memory_order_relaxed); }
+  // init sets it from the KVR; the tests' managers, which start no ORB, set it here.
+  void setProbeTimeout(uint32_t milliseconds) { m_probeTimeoutMs.store(milliseconds, std::memory_order_relaxed); }
+  void outsideLock(const std::function<void()>& probe);
+
  protected:
   ~ServiceMgr() override;
 
@@ -142,6 +163,7 @@ class ServiceMgr : public IServiceMgr {
   // directory (best effort: a server still not valid is traced). Under the write lock.
   void validateOwnServer(const ServerSpec::Ptr& spec, const String& userURI);
 
+  std::atomic<uint32_t> m_probeTimeoutMs{ManagerOrbSettings::DEFAULT_PROBE_TIMEOUT_MS};
   CORBA::ORB_var m_orb;
   CORBA::BOA_var m_boa;
   Dunlib400::JTCInitialize m_threadLibrary;

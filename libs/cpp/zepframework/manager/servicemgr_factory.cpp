@@ -7,8 +7,10 @@
 #include <dunlib/logger.h>
 #include <dunlib/szepstring.h>
 #include <zeplibhelper/propwireobject.h>
+#include <zeplibhelper/remotetimeout.h>
 
 #include "outofmemory.h"
+#include "../handlers/remoteserverobjects.h"
 #include "../records/serverbagproperties.h"
 
 namespace Zeplibhelper400 {
@@ -62,9 +64,21 @@ ImplServ_YORVFactory_ptr ServiceMgr::getYORVFactory(const String& userURI, const
   if (CORBA::is_nil(orb)) throw CORBA::INITIALIZE(0, CORBA::COMPLETED_NO);
   const Dunlib400::SZEPString text(ior);
   CORBA::Object_var object = orb->string_to_object(text.narrow());
-  ImplServ_YORVFactoryEx_var ex = ImplServ_YORVFactoryEx::_narrow(object);
-  if (!CORBA::is_nil(ex)) return ex._retn();
-  return ImplServ_YORVFactory::_narrow(object);
+  // The type check asks the server through a reference bounded by P; the
+  // factory handed out is the unbounded reference.
+  CORBA::Object_var probed = SetTimeoutOnRemoteObject(object, orb, probeTimeout());
+  try {
+    if (!CORBA::is_nil(ImplServ_YORVFactoryEx_var(ImplServ_YORVFactoryEx::_narrow(probed))))
+      return ImplServ_YORVFactoryEx::_unchecked_narrow(object);
+    if (CORBA::is_nil(ImplServ_YORVFactory_var(ImplServ_YORVFactory::_narrow(probed))))
+      return ImplServ_YORVFactory::_nil();
+    return ImplServ_YORVFactory::_unchecked_narrow(object);
+  } catch (const CORBA::SystemException& e) {
+    STRACE_SOURCE(kSource, 1, u"getYORVFactory(): server=%1 of kind=%2 failed its probe, reason=%3", spec->getName(),
+                  spec->getKind(), detail::ReasonOf(e));
+    invalidateServer(spec, userURI);
+    throw;
+  }
 }
 
 CORBA::Object_ptr ServiceMgr::requestService(ImplServ_YORVFactory_ptr factory, const String& serviceName,

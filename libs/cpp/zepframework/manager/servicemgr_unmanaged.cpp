@@ -2,7 +2,8 @@
 // factory, tried at most three times. A TRANSIENT or COMM_FAILURE is
 // retried after the spec's records are rebuilt; CORBA::TIMEOUT is not (a
 // server that accepts and never answers would cost three time-outs, and a
-// timed-out request may already have made a service).
+// timed-out request may already have made a service). The rebuild holds the
+// write lock; the factory's probe and request run without it.
 
 #include "servicemgr.h"
 
@@ -73,18 +74,23 @@ void ServiceMgr::validateOwnServer(const ServerSpec::Ptr& spec, const String& us
 ImplServ_YORVFactory_ptr ServiceMgr::rebuildAndResolve(const ServerSpec::Ptr& spec, const String& userURI) {
   const ServerSpec::Ptr copy =
       detail::CallOrThrowOutOfMemory([&] { return ServerSpec::Ptr(new ServerSpec(*spec)); });
-  Guard held(this, Guard::WRITE);
-  if (spec->getKind() == ServerKinds::CMS) {
-    if (spec->getCluster() == CMSServerHandler::BOOTSTRAP_CLUSTER)
-      m_controller->buildBootstrapCMSInfo(copy->getCMS());
-    else
-      m_controller->buildCMSServerInfo(copy, userURI);
-  } else {
+  try {
+    Guard held(this, Guard::WRITE);
+    if (spec->getKind() == ServerKinds::CMS) {
+      if (spec->getCluster() == CMSServerHandler::BOOTSTRAP_CLUSTER)
+        m_controller->buildBootstrapCMSInfo(copy->getCMS());
+      else
+        m_controller->buildCMSServerInfo(copy, userURI);
+    } else {
+      invalidateServer(spec, userURI);
+      validateServer(copy, userURI);
+      // The lookup below takes the spec's own server; another valid server
+      // answering for the copy leaves that server's record as it was.
+      validateOwnServer(spec, userURI);
+    }
+  } catch (...) {
     invalidateServer(spec, userURI);
-    validateServer(copy, userURI);
-    // The lookup below takes the spec's own server; another valid server
-    // answering for the copy leaves that server's record as it was.
-    validateOwnServer(spec, userURI);
+    throw;
   }
   return getYORVFactory(userURI, spec);
 }

@@ -51,10 +51,21 @@ void ManagedSession::reValidate(ManagedService& service, bool replaceAllowed) {
   const String formerCMS = getCMS();
   const bool central = IsCentralServer(*spec);
   if (replaceAllowed) {
-    AvoidCurrentServer avoid(*spec);
-    const String server = m_serviceMgr->validateServer(spec, service.getURI());
-    spec->setName(server);
-    if (central) spec->setCMS(server);
+    // The server the service failed on is failed for every session until a
+    // build finds it answering again.
+    m_serviceMgr->invalidateServer(spec, service.getURI());
+    try {
+      AvoidCurrentServer avoid(*spec);
+      const String server = m_serviceMgr->validateServer(spec, service.getURI());
+      spec->setName(server);
+      if (central) spec->setCMS(server);
+    } catch (const ZEPFrameworkException& e) {
+      // No other valid server under the session's CMS: the validation below
+      // looks for one again, through another CMS of the cluster when this one failed.
+      STRACE_SOURCE(kSource, 0, u"reValidate(): no other server of kind %1 under cms %2 yet: %3", spec->getKind(),
+                    getCMS(), e.details());
+      invalidateServer(spec);
+    }
   }
   if (spec->getKind() != kCMSKind && service.getHelper()->isStateful())
     handleConnectionError(service);
@@ -97,7 +108,9 @@ void ManagedSession::validateService(ManagedService& service) {
       } else if (IsCentralServer(*spec)) {
         ServiceMap dropped = takeServices();
         throw;
-      } else if (!centralServerTried) {
+      } else if (!centralServerTried && !m_serviceMgr->hasValidServer(centralServerSpec(*spec))) {
+        // The session's CMS failed a call, a logon or a liveness check: the
+        // session moves to another CMS of the cluster.
         centralServerTried = true;
         spec = centralServerSpec(*spec);
       } else {

@@ -67,6 +67,14 @@ bool ManagedSession::reconnectCMS(const ServerSpec::Ptr& spec, const String& cms
     spec->setName(cmsName);
     spec->setCMS(cmsName);
     return true;
+  } catch (const ZEPFrameworkException& e) {
+    // A CMS that cannot be reached for the logon is failed for every session.
+    if (e.errCode() == ZEPFrameworkException::CORBA_SYSTEM_EXCEPTION) {
+      const ServerSpec::Ptr failed = detail::CallOrThrowOutOfMemory(
+          [&] { return ServerSpec::Ptr(new ServerSpec(cmsName, u"aps", cmsName, spec->getCluster())); });
+      m_serviceMgr->invalidateServer(failed, getURI());
+    }
+    throw;
   } catch (const ZEP_zep_abuse& abuse) {
     if (abuse.errCode != FailoverLogonService::ERROR_REDIRECT)
       throw ZEPFrameworkException(ZEPFrameworkException::SESSION_EXPIRED, kRelogonFailed, detail::kMsgSessionLost,
