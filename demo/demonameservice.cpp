@@ -57,6 +57,16 @@ void DemoNameService::Bind(const char16_t* name, const char16_t* kind, CORBA::Ob
     Fail("cannot bind " + Narrow(name));
 }
 
+bool DemoNameService::BindUnlessHeld(const char16_t* name, const char16_t* kind, CORBA::Object_ptr object) {
+  if (library_.Register(handle_, Key(context_.c_str(), u""), Key(name, kind), CORBA::Object::_duplicate(object)))
+    return true;
+  NS_ErrorCode code = 0;
+  char16_t text[1024] = {};
+  library_.GetLastError(handle_, &code, text, 1024);
+  if (code == NS_ERR_ALREADY_BOUND) return false;
+  Fail("cannot bind " + Narrow(name));
+}
+
 void DemoNameService::Unbind(const char16_t* name, const char16_t* kind) {
   if (!library_.Unregister(handle_, Key(context_.c_str(), u""), Key(name, kind))) Fail("cannot unbind " + Narrow(name));
 }

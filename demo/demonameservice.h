@@ -32,6 +32,8 @@ class DemoNameService {
 
   // Each throws std::runtime_error with the library's error text.
   void Bind(const char16_t* name, const char16_t* kind, CORBA::Object_ptr object);
+  // As Bind, but false when a live (or silent) object holds the name.
+  bool BindUnlessHeld(const char16_t* name, const char16_t* kind, CORBA::Object_ptr object);
   void Unbind(const char16_t* name, const char16_t* kind);
   // The ids bound with the kind, as "id (kind)".
   std::vector<std::string> List(const char16_t* kind);

@@ -153,11 +153,13 @@ class NameBindings {
     std::string error;
     cluster_ = table.Current(error).cluster;
     names_.Bind(cmsName_.c_str(), kCmsKind, factory);
-    names_.Bind(cluster_.c_str(), kClusterKind, factory);
+    // One CMS of a running cluster holds the cluster's name; another stand-in
+    // of that cluster runs beside it under its own CMS name.
+    holdsCluster_ = names_.BindUnlessHeld(cluster_.c_str(), kClusterKind, factory);
   }
   ~NameBindings() {
     try {
-      names_.Unbind(cluster_.c_str(), kClusterKind);
+      if (holdsCluster_) names_.Unbind(cluster_.c_str(), kClusterKind);
       names_.Unbind(cmsName_.c_str(), kCmsKind);
     } catch (const std::runtime_error& e) {
       std::cerr << "standin_cms: " << e.what() << std::endl;
@@ -170,6 +172,7 @@ class NameBindings {
   ZepDemo::DemoNameService names_;
   const std::u16string cmsName_;
   std::u16string cluster_;
+  bool holdsCluster_ = false;
 };
 
 // Returns when standard input has ended or the factory was asked to stop.
@@ -248,20 +251,23 @@ int Serve(const Options& options, LogonSecrets secrets, TableFile& table, CORBA:
   if (!listener->setUp()) {
     std::cerr << "standin_cms: cannot listen on " << cmsName << std::endl;
   } else {
-    listener->start();
-    server.Serve(factory);
-    boa->impl_is_ready(nullptr, true);
+    // Bound and named first, then serving: no event line comes before the "cms" line.
     std::optional<NameBindings> names;
+    bool serving = false;
     try {
       if (!options.nameServer.empty()) names.emplace(orb, options.nameServer, Wide(cmsName), table, factoryRef);
       ZepDemo::WriteLine("cms " + cmsName + " " + ior.in());
+      listener->start();
+      serving = true;
+      server.Serve(factory);
+      boa->impl_is_ready(nullptr, true);
       WaitForEnd(*factory);
       result = 0;
     } catch (const std::runtime_error& e) {
       std::cerr << "standin_cms: " << e.what() << std::endl;
     }
     server.Serve(nullptr);
-    YORVPortListener::stopListener(listener);
+    if (serving) YORVPortListener::stopListener(listener);  // else its destructor closes the socket
   }
   pusher.Stop();
   store->DisposeIterators();

@@ -107,7 +107,7 @@ TEST(TranslateOBProperties, ClientPolicies) {
   EXPECT_EQ(Option(unbounded, "clientConnectTimeOutPeriod"), "");
 
   const OmniOrbTranslation shortConnect = TranslateOBProperties(
-      {{"ooc.policy.timeout", "30000"}, {"ooc.policy.connect_timeout", "3000"}}, false);
+      {{"ooc.policy.timeout", "30000"}, {"ooc.policy.connect_timeout", "3000"}}, false, {});
   EXPECT_EQ(Option(shortConnect, "clientCallTimeOutPeriod"), "30000");
   EXPECT_EQ(Option(shortConnect, "clientConnectTimeOutPeriod"), "3000");
 }

@@ -5,10 +5,12 @@
 
 #include <list>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <cosnaming/nsclientlibrary.h>
+#include <cosnaming/nskey.h>
 #include <dunlib/csisocket.h>
 #include <dunlib/refcount.h>
 #include <dunlib/sockshelpers.h>
@@ -309,6 +311,20 @@ TEST(StandInCms, TestModesShapeItsListenerAndItsStore) {
   EXPECT_THROW(Query(store, "SELECT SI_NAME FROM KX_INFOOBJECTS", {}), CORBA::NO_RESOURCES);
 }
 
+// The CMS names bound of kind "aps" in the context {"cms", ""}.
+std::set<std::string> CmsBindings(NSClientLibrary& library, NS_Handle handle) {
+  ID_Kind_Struct context, pattern;
+  nskey(context, u"cms", u"");
+  nskey(pattern, u"%", u"aps");
+  Naming_Context_Info* items = nullptr;
+  uint32_t count = 0;
+  std::set<std::string> bound;
+  if (!library.FindNSItems(handle, context, pattern, &items, &count)) return bound;
+  for (uint32_t i = 0; i < count; ++i) bound.insert(Narrow(items[i].key.id));
+  library.Release(&items);
+  return bound;
+}
+
 TEST(StandInCms, BindsItsFactoryAsTheClustersCmsInTheNameService) {
   ZepTest::ScratchFolder scratch("standincms_names");
   ZepTest::OmniNames names(scratch.path());
@@ -325,6 +341,16 @@ TEST(StandInCms, BindsItsFactoryAsTheClustersCmsInTheNameService) {
     EXPECT_NE(0, library.GetClusterName(handle, cluster, 256));
     EXPECT_EQ(Narrow(cmsName), cms.name());
     EXPECT_EQ(Narrow(cluster), "zepcluster");
+    {
+      // A second stand-in of the cluster runs beside it under its own CMS
+      // name; the first keeps the cluster's name.
+      StandInCms second(kTable, {"--name-server", names.address()});
+      ASSERT_EQ("", second.error());
+      EXPECT_EQ(CmsBindings(library, handle), (std::set<std::string>{cms.name(), second.name()}));
+      EXPECT_EQ(second.Stop(), 0);
+      EXPECT_EQ(CmsBindings(library, handle), (std::set<std::string>{cms.name()}));
+      EXPECT_NE(0, library.GetClusterName(handle, cluster, 256));
+    }
     EXPECT_EQ(cms.Stop(), 0);
     EXPECT_EQ(0, library.GetCMSName(handle, cmsName, 256));  // unbound when it ended
     library.TermNameService(&handle);

@@ -443,4 +443,4 @@ TEST_F(ManagedStoreOnTwoServers, EightThreadsAreNotHeldBehindOneProbe) {
   }
 }
 
-  // namespace
+}  // namespace
