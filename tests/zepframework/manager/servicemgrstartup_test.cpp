@@ -85,12 +85,13 @@ TEST(ServiceMgrStartUp, TheLiveOrbTakesItsOptionsFromKVR) {
       {"defaults",
        defaults,
        {"clientTransportRule=* tcp", "endPoint=giop:tcp:127.0.0.1:", "serverTransportRule=* none",
-        "maxGIOPConnectionPerServer=5", "clientCallTimeOutPeriod=600000", "clientConnectTimeOutPeriod=600000",
+        "maxGIOPConnectionPerServer=5", "clientCallTimeOutPeriod=600000", "clientConnectTimeOutPeriod=3000",
         "outConScanPeriod=1200", "inConScanPeriod=1200"},
        {"threadPerConnectionPolicy", "maxServerThreadPoolSize"}},
       {"no time-out, a thread pool",
        tuned,
-       {"maxGIOPConnectionPerServer=100", "threadPerConnectionPolicy=0", "maxServerThreadPoolSize=12"},
+       {"maxGIOPConnectionPerServer=100", "threadPerConnectionPolicy=0", "maxServerThreadPoolSize=12",
+        "clientConnectTimeOutPeriod=3000"},
        {"clientCallTimeOutPeriod", "ConScanPeriod"}},
   };
   for (const auto& c : cases) {
