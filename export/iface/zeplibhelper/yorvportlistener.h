@@ -16,8 +16,14 @@
 //   YORVPortListener::stopListener(listener);   // unblock, stop, join, close
 //
 // Connections are served concurrently, each on a thread of its own, up to
-// MAX_CONNECTIONS at once; a connection beyond that is closed at once. Each
-// waits at most REQUEST_WAIT_SECONDS for its request. A failing accept is
+// MAX_CONNECTIONS at once. Each waits at most REQUEST_WAIT_SECONDS for its
+// request; after the reply the listener waits about a second in all for the
+// client to close, and both waits end at a stop. When every slot is taken, a
+// new connection takes the slot of one already answered and awaiting its
+// close, else of the one that has waited longest for its request, which is
+// closed unanswered; when all are being answered, the new one is closed at
+// once. A peer that holds connections open thus cannot keep a legitimate
+// client out, nor delay a stop. A failing accept is
 // retried after a pause that doubles up to ACCEPT_BACKOFF_MAX_MS, and each run
 // of failures writes one event-log record.
 

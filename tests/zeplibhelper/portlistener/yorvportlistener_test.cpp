@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/freeport.h"
+#include "support/hostilediscoveryclients.h"
 
 using namespace Dunlib400;
 using namespace Zeplibhelper400;
@@ -73,6 +74,7 @@ class RawClient {
   explicit RawClient(uint16_t port) { CSISocket::connectMulti(u"127.0.0.1", port, socket_, CSISocket::FAMILY_IPV4); }
   ~RawClient() { Close(); }
   bool connected() const { return socket_ != CSISocket::INVALID_HANDLE; }
+  CSISocket::Handle socket() const { return socket_; }
   void Send(const std::string& bytes) { CSISocket::send(socket_, bytes.data(), static_cast<int32_t>(bytes.size())); }
   // Everything until the listener closes (closed = true), or what came within `seconds`.
   std::string ReadAll(double seconds, bool& closed) {
@@ -187,20 +189,74 @@ TEST(YORVPortListener, ServesGetIORWhileIdleClientsWaitAndClosesThemAfterTheRequ
   EXPECT_LT(waited, YORVPortListener::REQUEST_WAIT_SECONDS + 2.0);
 }
 
-TEST(YORVPortListener, ClosesConnectionsBeyondTheBoundAtOnceAndStopsPromptlyWhileServing) {
+// With every slot taken, a new connection takes the slot of one answered and
+// awaiting its close, else of the oldest still waiting for its request.
+TEST(YORVPortListener, TheConnectionFurthestFromUsefulGivesWayWhenEverySlotIsTaken) {
   RunningListener running;
   ASSERT_TRUE(running.started());
-  std::vector<std::unique_ptr<RawClient>> idle;
-  for (uint32_t i = 0; i < YORVPortListener::MAX_CONNECTIONS; ++i)
-    idle.push_back(std::make_unique<RawClient>(running.port()));
-  RawClient extra(running.port());
-  const Clock::time_point begin = Clock::now();
+  RawClient answered(running.port());  // reads its reply and does not close
+  answered.Send("aps");
   bool closed = false;
-  EXPECT_EQ(extra.ReadAll(10, closed), "");
-  EXPECT_TRUE(closed);
-  EXPECT_LT(Seconds(Clock::now() - begin), 2.0);
+  ASSERT_EQ(answered.ReadAll(10, closed), Reply(kIor, kFactoryName));
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (uint32_t i = 1; i < YORVPortListener::MAX_CONNECTIONS; ++i)
+    idle.push_back(std::make_unique<RawClient>(running.port()));
 
-  EXPECT_LT(Seconds(running.Stop()), 2.0);
+  const auto answeredAtOnce = [&running] {
+    const Clock::time_point begin = Clock::now();
+    RawClient next(running.port());
+    next.Send("aps");
+    bool closed = false;
+    EXPECT_EQ(next.ReadAll(10, closed), Reply(kIor, kFactoryName));
+    EXPECT_LT(Seconds(Clock::now() - begin), 1.0);
+  };  // `next` closes, as a client does, and its slot comes free
+  const auto stillHeld = [&idle](size_t from) {
+    for (size_t i = from; i < idle.size(); ++i) EXPECT_EQ(CSISocket::isReadable(idle[i]->socket(), 0), 0) << i;
+  };
+  // Those that give way are shut down before the new connection is served.
+  answeredAtOnce();
+  stillHeld(0);
+  idle.push_back(std::make_unique<RawClient>(running.port()));  // all 16 slots idle again
+  answeredAtOnce();
+  EXPECT_EQ(idle[0]->ReadAll(10, closed), "");
+  EXPECT_TRUE(closed);
+  stillHeld(1);
+  EXPECT_LT(Seconds(running.Stop()), 1.5);
+}
+
+// A legitimate client is answered within a second while 20 hostile
+// connections of one kind press on the 16 slots, and a stop ends the
+// listener promptly while they hold on.
+TEST(YORVPortListener, AnswersAtOnceAndStopsPromptlyWhileHostileClientsHoldOn) {
+  using Hostile = ZepTest::HostileDiscoveryClients;
+  const struct {
+    const char* name;
+    Hostile::Kind kind;
+  } cases[] = {{"idle", Hostile::Kind::Idle},
+               {"trickling", Hostile::Kind::Trickling},
+               {"trickling after the reply", Hostile::Kind::TricklingAfterReply}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunningListener running;
+    ASSERT_TRUE(running.started());
+    Hostile hostile(running.port(), c.kind, 20);
+    ASSERT_TRUE(hostile.AwaitConnected());
+    // Calls spread over 2.5 s: the tricklers' bytes and the close waits come meanwhile.
+    const Clock::time_point begin = Clock::now();
+    for (int i = 0; i < 10; ++i) {
+      std::this_thread::sleep_until(begin + i * std::chrono::milliseconds(250));
+      char ior[256], name[64];
+      uint32_t iorLength = sizeof ior, nameLength = sizeof name;
+      const Clock::time_point asked = Clock::now();
+      EXPECT_EQ(GetIOR("127.0.0.1", running.port(), "aps", ior, &iorLength, name, &nameLength), GETIOR_OK) << i;
+      EXPECT_LT(Seconds(Clock::now() - asked), 1.0) << i;
+    }
+    // The listener closed some of them, and they came again (after the reply it takes them two bytes to see it).
+    if (c.kind != Hostile::Kind::TricklingAfterReply) {
+      EXPECT_GT(hostile.connects(), 20u);
+    }
+    EXPECT_LT(Seconds(running.Stop()), 1.5);
+  }
 }
 
 TEST(YORVPortListener, SurvivesAClientThatClosesInTheMiddleOfTheReply) {

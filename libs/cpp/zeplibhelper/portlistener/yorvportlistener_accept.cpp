@@ -19,36 +19,46 @@ using Dunlib400::SWCharString;
 
 namespace {
 
-// A connection waits for its request in slices, so a stop is seen within one.
-constexpr double kRequestWaitSliceSeconds = 0.2;
-// After a reply: how long, and for how many bytes, the client's close is awaited.
+// A connection waits in slices, so a stop is seen within one.
+constexpr double kWaitSliceSeconds = 0.2;
+// After a reply: how long in all, and for how many bytes, the client's close is awaited.
 constexpr double kCloseWaitSeconds = 1;
 constexpr int32_t kMaxDrainedBytes = 64 * 1024;
+
+using Clock = std::chrono::steady_clock;
 
 void LogListenerEvent(uint32_t resourceId) {
   Dunlib400::SLog(0, YORVPortListener::EVENT_CATEGORY, YORVPortListener::EVENT_MESSAGE,
                   Dunlib400::SResManager::LoadStringW(resourceId));
 }
 
-// 1 when the socket became readable, -1 on error, 0 when `seconds` passed or
-// `stopped` turned true first.
+Clock::time_point After(double seconds) {
+  return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// 1 when the socket became readable, -1 on error, 0 when the deadline passed
+// or `stopped` turned true first.
 template <class Stopped>
-int32_t WaitReadable(CSISocket::Handle socket, double seconds, double slice, const Stopped& stopped) {
-  for (double waited = 0; waited < seconds && !stopped(); waited += slice) {
-    const int32_t ready = CSISocket::isReadable(socket, std::min(slice, seconds - waited));
+int32_t WaitReadable(CSISocket::Handle socket, Clock::time_point deadline, const Stopped& stopped) {
+  for (;;) {
+    const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+    if (left <= 0 || stopped()) return 0;
+    const int32_t ready = CSISocket::isReadable(socket, std::min(kWaitSliceSeconds, left));
     if (ready != 0) return ready;
   }
-  return 0;
 }
 
 // Ends the sending side and reads what the client still sends until it
 // closes: closing with unread bytes would reset the connection, and the
-// client could lose the end of the reply.
-void AwaitClientClose(CSISocket::Handle connection) {
+// client could lose the end of the reply. A client that keeps sending is
+// left after kCloseWaitSeconds in all.
+template <class Stopped>
+void AwaitClientClose(CSISocket::Handle connection, const Stopped& stopped) {
   CSISocket::shutdown(connection, CSISocket::SHUTDOWN_SEND);
+  const Clock::time_point deadline = After(kCloseWaitSeconds);
   char discarded[512];
   for (int32_t drained = 0; drained < kMaxDrainedBytes;) {
-    if (CSISocket::isReadable(connection, kCloseWaitSeconds) != 1) return;
+    if (WaitReadable(connection, deadline, stopped) != 1) return;
     const int32_t n = CSISocket::recv(connection, discarded, sizeof discarded);
     if (n <= 0) return;
     drained += n;
@@ -59,13 +69,17 @@ void AwaitClientClose(CSISocket::Handle connection) {
 
 void YORVPortListener::run() {
   {
-    Connections connections(MAX_CONNECTIONS, [this](CSISocket::Handle connection) {
+    Connections connections(MAX_CONNECTIONS, [this](CSISocket::Handle connection, Connections::Progress& progress) {
+      using Stage = Connections::Stage;
       const auto stopped = [this] { return m_stopRequested.load(); };
-      if (WaitReadable(connection, REQUEST_WAIT_SECONDS, kRequestWaitSliceSeconds, stopped) != 1) return;
-      if (HandleRequest(connection, m_kind, m_ior, m_factoryName))
-        AwaitClientClose(connection);
-      else
+      if (WaitReadable(connection, After(REQUEST_WAIT_SECONDS), stopped) != 1) return;
+      if (!progress.enter(Stage::Replying)) return;
+      if (!HandleRequest(connection, m_kind, m_ior, m_factoryName)) {
         STRACE(0, u"YORVPortListener::run: handling request failed\n");
+        return;
+      }
+      progress.enter(Stage::AwaitingClose);
+      AwaitClientClose(connection, stopped);
     });
     try {
       acceptLoop(connections);
