@@ -13,7 +13,9 @@
 // Failures are ZEPFrameworkException: 2 no server (or no cluster row), 0 a
 // zep_abuse of the InfoStore, 10 a system exception, 11 no group, 13 out of
 // memory, 20 (QUERY_TOO_LARGE) a query whose answer passes MAX_QUERY_ROWS
-// rows or MAX_QUERY_BATCHES batches. The InfoStore is freed on every way out.
+// rows, MAX_QUERY_BATCHES batches or MAX_QUERY_BYTES bytes of names (in
+// UTF-16) and property texts. The InfoStore is freed on every way out, and
+// a failed find leaves `out` as it was.
 
 #include <cstdint>
 
@@ -31,6 +33,7 @@ class RawCMSDirectory : public IDirectory {
   // Bounds of one query's answer.
   static constexpr uint32_t MAX_QUERY_ROWS = 100000;
   static constexpr uint32_t MAX_QUERY_BATCHES = 10000;
+  static constexpr uint64_t MAX_QUERY_BYTES = 32 * 1024 * 1024;
 
   void find(const Dunlib400::CSmartRefCountPtr<ServerSpec>& spec, const Dunlib400::SWCharString& uri,
             const Dunlib400::SWCharString& propertyList, int like, Rows& out) override;

@@ -90,6 +90,13 @@ Outcome Find(IDirectory& directory, StandInCms& cms, const ServerSpec::Ptr& spec
   return Find(directory, cms, spec, list, like, rows);
 }
 
+// Rows a caller holds before a find: one bag, SI_NAME "before".
+IDirectory::Rows CallersRows() {
+  CPropWireObject::Ptr before(new CPropWireObject());
+  before->SetProperty(3, SWCharString(u"before"));
+  return IDirectory::Rows{before};
+}
+
 class RawCMSDirectoryTest : public ::testing::Test {
  protected:
   explicit RawCMSDirectoryTest(const std::string& table = Table("zepcluster"), std::vector<std::string> options = {})
@@ -212,9 +219,32 @@ class RawCMSDirectoryEndlessTest : public RawCMSDirectoryTest {
 };
 
 TEST_F(RawCMSDirectoryEndlessTest, AnIteratorThatNeverEndsStopsAtTheRowCap) {
-  const Outcome outcome = Find(*directory_, cms_, Spec(cms_, u"", u"pjs"));
+  IDirectory::Rows rows = CallersRows();
+  const Outcome outcome = Find(*directory_, cms_, Spec(cms_, u"", u"pjs"), u"SI_SERVER_NAME", 0, rows);
+  EXPECT_EQ(outcome.rows, std::vector<std::string>{"before - - -"});  // left as they were
   ASSERT_TRUE(outcome.code.has_value());
   EXPECT_EQ(*outcome.code, ZEPFrameworkException::QUERY_TOO_LARGE);
+  ASSERT_EQ(outcome.lines.size(), 3u);
+  EXPECT_EQ(outcome.lines[1], "free iterator");
+  EXPECT_EQ(outcome.lines[2], "free");
+}
+
+// Rows with 16,000-character names, 20 a page, without end.
+class RawCMSDirectoryEndlessLongNamesTest : public RawCMSDirectoryTest {
+ protected:
+  RawCMSDirectoryEndlessLongNamesTest()
+      : RawCMSDirectoryTest("{\"cluster\": \"zepcluster\", \"servers\": [{\"id\": 101, \"name\": \"" +
+                                std::string(16000, 'n') + "\", \"server\": \"srv\", \"kind\": \"pjs\"}]}",
+                            {"--page-size", "20", "--endless-iterator"}) {}
+};
+
+TEST_F(RawCMSDirectoryEndlessLongNamesTest, AnIteratorThatNeverEndsStopsAtTheByteCap) {
+  IDirectory::Rows rows = CallersRows();
+  const Outcome outcome = Find(*directory_, cms_, Spec(cms_, u"", u"pjs"), u"SI_SERVER_NAME", 0, rows);
+  EXPECT_EQ(outcome.rows, std::vector<std::string>{"before - - -"});  // left as they were
+  ASSERT_TRUE(outcome.code.has_value());
+  EXPECT_EQ(*outcome.code, ZEPFrameworkException::QUERY_TOO_LARGE);
+  EXPECT_EQ(outcome.params, (std::vector<std::string>{"100000", "10000", "33554432"}));
   ASSERT_EQ(outcome.lines.size(), 3u);
   EXPECT_EQ(outcome.lines[1], "free iterator");
   EXPECT_EQ(outcome.lines[2], "free");

@@ -87,7 +87,6 @@ void RawCMSDirectory::freeResource(ZEP_ZEPi_InfoStoreEx3_ptr store) {
 void RawCMSDirectory::find(const ServerSpec::Ptr& spec, const SWCharString& uri, const SWCharString& propertyList,
                            int like, Rows& out) {
   Dunlib400::JTCAdoptCurrentThread adopt;
-  out.clear();
   const SWCharString cms = spec->getCMS();
   const SWCharString name = spec->getName();
   const SWCharString kind = spec->getKind();
@@ -96,9 +95,11 @@ void RawCMSDirectory::find(const ServerSpec::Ptr& spec, const SWCharString& uri,
   ZEP_ZEPi_InfoStoreEx3_var store = getInfoStore(spec, uri);
   if (CORBA::is_nil(store)) {
     ZEP_FRAMEWORK_ASSERT(kSource, u"false", u"Failed to narrow down the infoStore stub");
+    out.clear();
     return;
   }
   const detail::AtScopeEnd freeStore([&] { freeResource(store.in()); });
+  Rows rows;  // out takes them once all is well
   try {
     if (spec->getGroupMode() != ServerSpec::GROUP_UNSPECIFIED) {
       SISet<int> visited;
@@ -106,15 +107,15 @@ void RawCMSDirectory::find(const ServerSpec::Ptr& spec, const SWCharString& uri,
     }
     const bool centralServerQuery = kind.isEmpty() || kind == ServerKinds::CMS;
     const SWCharString query = detail::ServerQueryText(propertyList, centralServerQuery, kind, name, like != 0);
-    doQuery(store.in(), query, out);
-    if (out.empty()) ThrowNotFound(query, name);
+    doQuery(store.in(), query, rows);
+    if (rows.empty()) ThrowNotFound(query, name);
     if (centralServerQuery) {
-      const SWCharString cluster = TakeClusterRow(out);
-      if (cluster.isEmpty() || out.empty()) ThrowNotFound(query, name);
+      const SWCharString cluster = TakeClusterRow(rows);
+      if (cluster.isEmpty() || rows.empty()) ThrowNotFound(query, name);
       const SWCharString clusterName = SWCharString(u"@") + cluster;
-      for (const CPropWireObject::Ptr& row : out) row->SetProperty(detail::kPropClusterName, clusterName);
+      for (const CPropWireObject::Ptr& row : rows) row->SetProperty(detail::kPropClusterName, clusterName);
     }
-    for (const CPropWireObject::Ptr& row : out) {
+    for (const CPropWireObject::Ptr& row : rows) {
       SWCharString rowName;
       int32_t flags = 0;
       const bool member = row->GetProperty(detail::kPropName, rowName, flags) && members.count(rowName) != 0;
@@ -124,7 +125,10 @@ void RawCMSDirectory::find(const ServerSpec::Ptr& spec, const SWCharString& uri,
     detail::ThrowServerError(kSource, u"Warning - find(): server error, errorCode:%1, details:%2, server:%3", e, cms);
   } catch (const CORBA::SystemException& e) {
     detail::ThrowSystemException(kSource, u"Warning - find(): system exception, reason:%1, server: %2", e, cms);
+  } catch (const std::bad_alloc&) {
+    detail::ThrowOutOfMemory();
   }
+  out.swap(rows);
 }
 
 }  // namespace Zeplibhelper400

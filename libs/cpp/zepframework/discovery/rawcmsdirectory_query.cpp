@@ -3,6 +3,9 @@
 
 #include <zepframework/rawcmsdirectory.h>
 
+#include <cstring>
+#include <cwchar>
+
 #include <dunlib/jtcthread.h>
 #include <dunlib/logger.h>
 #include <dunlib/stringconv.h>
@@ -20,12 +23,15 @@ namespace {
 
 constexpr const char* kSource = "RawCMSDirectory";
 
-// Counts a query's rows and pages against the directory's bounds.
+// Counts a query's rows, pages and bytes against the directory's bounds.
 class AnswerBounds {
  public:
-  void Add(CORBA::ULong rows) {
-    rows_ += rows;
-    if (rows_ > RawCMSDirectory::MAX_QUERY_ROWS) Fail();
+  // Counts a sequence before it is unpacked.
+  void Add(const ZEP_ZEPi_InfoWireObjects3& objects) {
+    rows_ += objects.length();
+    for (CORBA::ULong i = 0; i < objects.length() && bytes_ <= RawCMSDirectory::MAX_QUERY_BYTES; ++i)
+      bytes_ += std::strlen(objects[i].propBag.in()) + 2 * std::wcslen(objects[i].name.in());
+    if (rows_ > RawCMSDirectory::MAX_QUERY_ROWS || bytes_ > RawCMSDirectory::MAX_QUERY_BYTES) Fail();
   }
   void NextBatch() {
     if (++batches_ > RawCMSDirectory::MAX_QUERY_BATCHES) Fail();
@@ -35,12 +41,14 @@ class AnswerBounds {
   [[noreturn]] void Fail() const {
     const SWCharString rows = Dunlib400::SWCharStringConv::ToString(RawCMSDirectory::MAX_QUERY_ROWS);
     const SWCharString batches = Dunlib400::SWCharStringConv::ToString(RawCMSDirectory::MAX_QUERY_BATCHES);
+    const SWCharString bytes = Dunlib400::SWCharStringConv::ToString(RawCMSDirectory::MAX_QUERY_BYTES);
     throw ZEPFrameworkException(ZEPFrameworkException::QUERY_TOO_LARGE,
-                                u"The answer of the query passes the rows or batches a query may take",
-                                detail::kMsgQueryTooLarge, rows.c_str(), batches.c_str());
+                                u"The answer of the query passes the rows, batches or bytes a query may take",
+                                detail::kMsgQueryTooLarge, rows.c_str(), batches.c_str(), bytes.c_str());
   }
 
   uint64_t rows_ = 0;
+  uint64_t bytes_ = 0;
   uint32_t batches_ = 0;
 };
 
@@ -73,7 +81,7 @@ void RawCMSDirectory::doQuery(ZEP_ZEPi_InfoStoreEx3_ptr store, const SWCharStrin
       store->queryEx3(QUERY_FLAGS, 0, Dunlib400::SZEPString(query).wchar(), objects.out(), iterator.out());
   STRACE_SOURCE(kSource, 0, u"RawCMSDirectory::QueryEx() returned %1 objects\n", count);
   AnswerBounds bounds;
-  bounds.Add(objects->length());
+  bounds.Add(objects.in());
   unpackToBag(objects.in(), out);
   if (CORBA::is_nil(iterator)) return;
 
@@ -83,7 +91,7 @@ void RawCMSDirectory::doQuery(ZEP_ZEPi_InfoStoreEx3_ptr store, const SWCharStrin
     bounds.NextBatch();
     ZEP_ZEPi_InfoWireObjects3_var batch;
     iterator->getNextBatchEx3(QUERY_FLAGS, batch.out(), more);
-    bounds.Add(batch->length());
+    bounds.Add(batch.in());
     unpackToBag(batch.in(), out);
   }
 }
