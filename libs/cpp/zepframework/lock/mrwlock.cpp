@@ -24,7 +24,9 @@ struct Hold {
 // once (mine()).
 class ThreadHolds {
  public:
-  static ThreadHolds& mine() { return t_holds; }
+  // Out of line: its caller keeps the address rather than asking the
+  // thread-local storage for it again at each use.
+  [[gnu::noinline]] static ThreadHolds& mine() { return t_holds; }
 
   Hold* find(const MRWLock* lock) {
     for (uint32_t i = 0; i < m_used; ++i)
@@ -61,7 +63,8 @@ class ThreadHolds {
 
  private:
   static constexpr uint32_t kTableSize = 8;
-  static std::vector<Hold>& overflow() {
+  // Out of line, so that the table's paths look only their own record up.
+  [[gnu::noinline]] static std::vector<Hold>& overflow() {
     static thread_local std::vector<Hold> more;
     return more;
   }

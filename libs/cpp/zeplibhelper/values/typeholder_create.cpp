@@ -106,8 +106,8 @@ Ptr TypeHolder::CreateTypeHolder(const TypeHolder& h, UrlVersion u) {
 }
 
 Ptr TypeHolder::CreateTypeHolder(const CORBA::Any& value) {
-  CORBA::TypeCode_var type = value.type();
-  switch (type->kind()) {
+  // The any's own type code, read in place (type() would hand out a counted copy).
+  switch (value.NP_type()->kind()) {
     case CORBA::tk_short: return Make<ShortHolder>(Extract<CORBA::Short>(value));
     case CORBA::tk_long: return Make<LongHolder>(Extract<CORBA::Long>(value));
     case CORBA::tk_ushort: return Make<UShortHolder>(Extract<CORBA::UShort>(value));
