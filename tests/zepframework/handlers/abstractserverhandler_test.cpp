@@ -272,6 +272,21 @@ TEST(AbstractServerHandler, EveryNewKeyPicksACandidateFirstTime) {
   for (const auto& [name, count] : firsts) EXPECT_GT(count, 50) << name;
 }
 
+// Clients started together must not all take the same server first: 1,000
+// handlers made in one tick of one process spread their first picks evenly
+// (each server about a third; the bounds are over five standard deviations away).
+TEST(AbstractServerHandler, HandlersMadeInOneTickSpreadTheirFirstPicks) {
+  const TickScope sameTick(123456);
+  QBSet::BagSet servers{Filed("A", "pjs", "c", "@c"), Filed("B", "pjs", "c", "@c"), Filed("C", "pjs", "c", "@c")};
+  std::map<std::string, int> firsts;
+  for (int i = 0; i < 1000; ++i) ++firsts[Text(*NewHandler()->selectServer(servers), SI_SERVER)];
+  ASSERT_EQ(3u, firsts.size());
+  for (const auto& [name, count] : firsts) {
+    EXPECT_GE(count, 250) << name;
+    EXPECT_LE(count, 420) << name;
+  }
+}
+
 TEST(AbstractServerHandler, ConcurrentPicksOfOneKeyShareOneCycle) {
   AbstractServerHandler::Ptr handler = NewHandler();
   QBSet::BagSet servers{Filed("A", "pjs", "c", "@c"), Filed("B", "pjs", "c", "@c"), Filed("C", "pjs", "c", "@c")};

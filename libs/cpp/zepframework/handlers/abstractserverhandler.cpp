@@ -2,8 +2,6 @@
 
 #include "zepframework/abstractserverhandler.h"
 
-#include <dunlib/processid.h>
-#include <dunlib/stime.h>
 #include <zepframework/queryengine.h>
 #include <zepframework/queryparser.h>
 
@@ -76,10 +74,14 @@ AbstractServerHandler& AbstractServerHandler::operator=(const AbstractServerHand
   return *this;
 }
 
+// Every handler draws its own seed from the system's entropy source, so
+// handlers made in one tick (or processes started together) spread their
+// first picks over the servers.
 void AbstractServerHandler::seed() {
-  const auto tick = static_cast<uint32_t>(Dunlib400::STime::GetCurrentTime().GetTotalMilliseconds());
+  std::random_device entropy;
+  std::seed_seq sequence{entropy(), entropy()};
   std::lock_guard<Dunlib400::CS_Wrapper> guard(m_cs);
-  m_random.seed(Dunlib400::GetCurrentProcessId() ^ tick);
+  m_random.seed(sequence);
 }
 
 bool AbstractServerHandler::addIndexProperty(int32_t id, QBComparator comparator) {
