@@ -113,6 +113,10 @@ class AbstractServerHandler : public IServerHandler {
   void invalidateServer(const SpecPtr& spec) override;
   // Adds the spec's criteria to query; the parse is kept on the spec.
   virtual bool processCriteria(const SpecPtr& spec, QBQuery::Ptr& query);
+  // False when processCriteria refuses the spec's criteria (they do not
+  // parse): every lookup of the spec then finds nothing, whatever the cache
+  // holds, so rebuilding the cache cannot help.
+  bool criteriaApply(const SpecPtr& spec);
 
  protected:
   ~AbstractServerHandler() override = default;

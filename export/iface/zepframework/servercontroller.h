@@ -21,7 +21,9 @@
 //     the CMS under the write lock, each remote call bounded by a time-out.
 //     A caller may hold the write lock when it calls in; a caller holding the
 //     read lock must not call an operation that may escalate (the escalation
-//     throws ZEPFrameworkException code 17 and builds nothing).
+//     throws ZEPFrameworkException code 17 and builds nothing). Criteria that
+//     the kind's handler refuses (they do not parse) find nothing, and that
+//     miss is answered from the cache under the read lock, with no rebuild.
 //   - the map lock guards the handler map only; no handler runs under it.
 // Each locking operation holds a counted reference on the owner while it
 // holds the lock; both are given back on every exit. Failures are

@@ -373,6 +373,58 @@ TEST_F(ServerControllerTest, AnEscalationUnderTheCallersReadLockThrowsAndBuildsN
   EXPECT_TRUE(LockIsFree(*manager));
 }
 
+// Criteria that do not parse find nothing; no rebuild can change that, so
+// the miss is answered from the cache: the caller's read lock would make an
+// escalation throw code 17, and the directory is never asked.
+TEST_F(ServerControllerTest, CriteriaThatDoNotParseAreAnsweredFromTheCache) {
+  const auto unparsable = [] {
+    ServerSpec::Ptr spec = Spec("", "fs", kCms1, kCluster);
+    spec->setCriteria(u"SI_NAME");
+    return spec;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    ZEPFrameworkException::ErrorCodes code;
+  } cases[] = {
+      {"getYORVFactoryIOR",
+       [&] {
+         ServerSpec::Ptr spec = unparsable();
+         controller->getYORVFactoryIOR(spec, kUri);
+       },
+       ZEPFrameworkException::NOT_FOUND},
+      {"validateServer", [&] { controller->validateServer(unparsable(), kUri); }, ZEPFrameworkException::NO_SERVER},
+      {"redirectServer",
+       [&] {
+         ServerSpec::Ptr spec = unparsable();
+         controller->redirectServer(spec, kUri);
+       },
+       ZEPFrameworkException::SERVICE_HOSTS_DOWN},
+  };
+  SLogCapture quiet;
+  manager->lock();
+  for (const Case& c : cases) {
+    for (int lookup = 0; lookup < 5; ++lookup) {
+      SCOPED_TRACE(std::string(c.what) + " #" + std::to_string(lookup));
+      try {
+        c.call();
+        ADD_FAILURE() << "no exception";
+      } catch (const ZEPFrameworkException& e) {
+        EXPECT_EQ(e.errCode(), c.code);
+      }
+    }
+  }
+  manager->releaseLock();
+  EXPECT_EQ(directory->calls.load(), 0);
+  EXPECT_TRUE(LockIsFree(*manager));
+
+  // The same lookups with criteria that parse do build the cache.
+  ServerSpec::Ptr parsable = Spec("", "fs", kCms1, kCluster);
+  parsable->setCriteria(u"SI_NAME = s2");
+  EXPECT_EQ(controller->getYORVFactoryIOR(parsable, kUri), u"ior-s2");
+  EXPECT_EQ(directory->calls.load(), 1);
+}
+
 TEST_F(ServerControllerTest, ManageCacheGoesOnAfterAThrowPingServersStops) {
   std::vector<std::string> log;
   for (const char* kind : {"a", "b", "c"}) {

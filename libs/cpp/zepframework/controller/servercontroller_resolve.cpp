@@ -10,6 +10,7 @@
 
 #include "../lock/escalatinglock.h"
 #include "frameworkassert.h"
+#include "rebuildcanhelp.h"
 #include "frameworkmessages.h"
 #include "outofmemory.h"
 #include "../records/serverbagproperties.h"
@@ -82,13 +83,14 @@ ServerController::String ServerController::getYORVFactoryIOR(SpecPtr& spec, cons
                          u"getYORVFactoryIOR(): both cms and cluster must be specified at this point");
 
   BagSet found;
-  QueryEscalateBuild(
-      held,
-      [&] {
-        found.clear();
-        return handler->queryServer(spec, false, found);
-      },
-      [&] { handler->buildServerInfo(spec, userUri, defaultDirectory); });
+  const auto queryKind = [&] {
+    found.clear();
+    return handler->queryServer(spec, false, found);
+  };
+  if (detail::RebuildCanHelp(*handler, spec))
+    QueryEscalateBuild(held, queryKind, [&] { handler->buildServerInfo(spec, userUri, defaultDirectory); });
+  else
+    queryKind();
   if (found.empty() && spec->getGroupMode() == ServerSpec::GROUP_PREFERRED) {
     SpecPtr anyGroup = CopySpec(*spec);
     anyGroup->setGroupMode(ServerSpec::GROUP_UNSPECIFIED);
@@ -160,7 +162,7 @@ void ServerController::redirectServer(SpecPtr& spec, const String& userUri) {
     found.clear();
     return handler->queryCluster(working, true, found);
   };
-  if (!queryWorking()) {
+  if (!queryWorking() && detail::RebuildCanHelp(*handler, working)) {
     if (!held.isWrite()) {
       held.escalate();
       queryWorking();

@@ -11,6 +11,7 @@
 
 #include "../lock/escalatinglock.h"
 #include "frameworkmessages.h"
+#include "rebuildcanhelp.h"
 #include "../records/serverbagproperties.h"
 
 namespace Zeplibhelper400 {
@@ -52,8 +53,16 @@ ServerController::String ServerController::validateServer(const SpecPtr& spec, c
     for (const SpecPtr& fallback : fallbacks())
       if (query(fallback, true)) break;
   }
+  const auto noServer = [&] {
+    return ZEPFrameworkException(ZEPFrameworkException::NO_SERVER, u"Cannot find a server", detail::kMsgNoServer,
+                                 spec->getCMS().c_str(), spec->getCluster().c_str(), KindParam(*spec).c_str(),
+                                 spec->getCriteria().c_str());
+  };
+
   if (!found.empty()) {
     if (const QBSet::BagPtr picked = handler->selectServer(found)) return nameOf(picked);
+  } else if (!detail::RebuildCanHelp(*handler, spec)) {
+    throw noServer();
   }
 
   held.escalate();
@@ -86,10 +95,7 @@ ServerController::String ServerController::validateServer(const SpecPtr& spec, c
     } else {
       query(spec, false);
     }
-    if (found.empty())
-      throw ZEPFrameworkException(ZEPFrameworkException::NO_SERVER, u"Cannot find a server", detail::kMsgNoServer,
-                                  spec->getCMS().c_str(), spec->getCluster().c_str(), KindParam(*spec).c_str(),
-                                  spec->getCriteria().c_str());
+    if (found.empty()) throw noServer();
   }
   const QBSet::BagPtr picked = handler->selectServer(found);
   if (!picked)

@@ -198,6 +198,11 @@ bool AbstractServerHandler::processCriteria(const SpecPtr& spec, QBQuery::Ptr& q
   return true;
 }
 
+bool AbstractServerHandler::criteriaApply(const SpecPtr& spec) {
+  QBQuery::Ptr scratch = CallOrThrowOutOfMemory([] { return QBQuery::Ptr(new QBQuery()); });
+  return processCriteria(spec, scratch);
+}
+
 // Criteria that do not parse or apply find nothing: a query without them
 // would hand out servers the caller excluded.
 bool AbstractServerHandler::queryServer(const SpecPtr& spec, bool validOnly, BagSet& result) {
