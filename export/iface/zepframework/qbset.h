@@ -20,7 +20,9 @@
 // to the set. An index holds what its bags' values were when they were added:
 //  - addIndex does not enter bags already in the set;
 //  - a bag whose value changed after add is still listed under its old value
-//    and is not listed under its new one.
+//    and is not listed under its new one;
+//  - remove takes the bag out of every entry that lists it, so the entries
+//    list only bags of the set.
 // Two bags are equal by content when they have the same number of properties
 // and the same value lists (without case); add refuses a bag equal to one in
 // the set, contains and remove accept one.
@@ -115,9 +117,13 @@ class QBSet : public Dunlib400::CRefCount {
   bool find(const BagPtr& bag, BagSet& results) const;
   bool equalByContent(const CWireObject& given, const CWireObject& candidate) const;
   void enterIntoIndexes(const BagPtr& bag);
+  // Takes bag out of the entries that list it.
+  void takeOutOfIndexes(const BagPtr& bag);
 
   Dunlib400::SIMap<int32_t, Index> m_indexes;
   BagSet m_bags;
+  // How many index entries list each bag of the set.
+  Dunlib400::SIMap<const CPropWireObject*, uint32_t> m_listings;
 };
 
 }  // namespace Zeplibhelper400

@@ -208,8 +208,8 @@ TEST(QBSet, IndexesKeepTheValuesBagsHadWhenAdded) {
   set.add(late);
   EXPECT_EQ(Query(set, {{SI_NAME, u"LATE"}}), std::vector<std::string>{"late"});
 
-  // A changed value stays listed under the old one; removing the bag then
-  // leaves the old entry listing it, and the query still does not return it.
+  // A changed value stays listed under the old one; removing the bag takes
+  // it out of that entry too.
   late->SetProperty(SI_NAME, SWCharString(u"renamed"));
   EXPECT_EQ(Query(set, {{SI_NAME, u"late"}}), std::vector<std::string>{"renamed"});
   EXPECT_EQ(Query(set, {{SI_NAME, u"renamed"}}), std::vector<std::string>{});

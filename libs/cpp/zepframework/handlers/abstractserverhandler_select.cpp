@@ -42,8 +42,12 @@ AbstractServerHandler::BagPtr AbstractServerHandler::selectServerEx(const BagSet
       index = std::uniform_int_distribution<int>(0, count - 1)(m_random);
     m_lastSelected[key] = index + 1;
   }
+  // The walk to the position starts from the nearer end of the set.
   auto iter = servers.begin();
-  std::advance(iter, index);
+  if (index < count / 2)
+    std::advance(iter, index);
+  else
+    iter = std::prev(servers.end(), count - index);
   if (iter == servers.end()) {
     ZEP_FRAMEWORK_ASSERT(kSource, u"iter != servers.End()", u"iter should at end");
     return BagPtr();

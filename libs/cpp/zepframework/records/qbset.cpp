@@ -29,11 +29,15 @@ QBSet::QBSet(const SIArray<int32_t>& ids) : QBSet(ids, {}) {}
 QBSet::QBSet(const QBSet& other)
     : Dunlib400::CRefCount(),
       m_indexes(detail::CallOrThrowOutOfMemory([&] { return other.m_indexes; })),
-      m_bags(other.m_bags) {}
+      m_bags(other.m_bags),
+      m_listings(other.m_listings) {}
 
 QBSet& QBSet::operator=(const QBSet& other) {
   if (this != &other) {
-    detail::CallOrThrowOutOfMemory([&] { m_indexes = other.m_indexes; });
+    detail::CallOrThrowOutOfMemory([&] {
+      m_indexes = other.m_indexes;
+      m_listings = other.m_listings;
+    });
     m_bags = other.m_bags;
   }
   return *this;
@@ -45,14 +49,35 @@ void QBSet::addIndex(int32_t id, QBComparator comparator) {
 
 void QBSet::enterIntoIndexes(const BagPtr& bag) {
   Values values;
+  uint32_t& listings = m_listings[bag.get()];
   for (auto& [id, index] : m_indexes) {
     if (!bag->isExistingPropName(id)) continue;
     if (!getProperty(*bag, id, values)) {
       ZEP_FRAMEWORK_ASSERT(kSource, u"bFound", u"The property should exist: %1", id);
       continue;
     }
-    for (const SWCharString& value : values) index.entries[value].insert(bag);
+    for (const SWCharString& value : values) listings += index.entries[value].insert(bag).second ? 1 : 0;
   }
+}
+
+// The entries of the bag's current values first; when a value changed since
+// the bag was added, its old entries are found by going through them all.
+void QBSet::takeOutOfIndexes(const BagPtr& bag) {
+  const auto listed = m_listings.find(bag.get());
+  if (listed == m_listings.end()) return;
+  uint32_t left = listed->second;
+  m_listings.erase(listed);
+  Values values;
+  for (auto& [id, index] : m_indexes) {
+    if (!getProperty(*bag, id, values)) continue;
+    for (const SWCharString& value : values) {
+      auto entry = index.entries.find(value);
+      if (entry != index.entries.end() && left > 0) left -= static_cast<uint32_t>(entry->second.erase(bag));
+    }
+  }
+  for (auto index = m_indexes.begin(); left > 0 && index != m_indexes.end(); ++index)
+    for (auto entry = index->second.entries.begin(); left > 0 && entry != index->second.entries.end(); ++entry)
+      left -= static_cast<uint32_t>(entry->second.erase(bag));
 }
 
 bool QBSet::add(const BagPtr& bag) {
@@ -81,14 +106,7 @@ void QBSet::remove(const BagPtr& bag) {
     removed = *results.begin();
     m_bags.erase(removed);
   }
-  Values values;
-  for (auto& [id, index] : m_indexes) {
-    if (!getProperty(*removed, id, values)) continue;
-    for (const SWCharString& value : values) {
-      auto entry = index.entries.find(value);
-      if (entry != index.entries.end()) entry->second.erase(removed);
-    }
-  }
+  takeOutOfIndexes(removed);
 }
 
 void QBSet::removeAll(const BagSet& bags) {

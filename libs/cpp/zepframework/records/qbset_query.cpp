@@ -10,13 +10,49 @@ using Dunlib400::SWCharString;
 
 namespace Zeplibhelper400 {
 
+namespace {
+
+// Whether bags of one ordered set are in it, asked for candidates in
+// ascending order. A set not much larger than the candidates is walked beside
+// them (its size in steps, for all candidates together); a larger one is
+// looked up (its depth per candidate).
+class Membership {
+ public:
+  Membership(const QBSet::BagSet& set, size_t candidates)
+      : m_set(&set), m_cursor(set.begin()), m_walk(set.size() <= candidates * Depth(set.size())) {}
+
+  // candidate is not below any asked before.
+  bool has(const QBSet::BagPtr& candidate) {
+    if (!m_walk) return m_set->count(candidate) != 0;
+    const QBSet::BagIdentityLess less;
+    while (m_cursor != m_set->end() && less(*m_cursor, candidate)) ++m_cursor;
+    return m_cursor != m_set->end() && !less(candidate, *m_cursor);
+  }
+
+ private:
+  static size_t Depth(size_t size) {
+    size_t depth = 1;
+    while (size >>= 1) ++depth;
+    return depth;
+  }
+
+  const QBSet::BagSet* m_set;
+  QBSet::BagSet::const_iterator m_cursor;
+  bool m_walk;
+};
+
+}  // namespace
+
 // Every result is the one of the plain algorithm: start from every bag,
 // intersect with the entry of each indexed term (no entry: nothing), then
 // keep the bags matching the unindexed terms. Here the candidates are the
 // bags of the smallest entry instead (or of the set when no term is
-// indexed); a candidate is kept when it is still in the set (an entry can
-// list a bag removed after its indexed value changed), is in every other
-// entry and matches the unindexed terms. Nothing is copied but the answer.
+// indexed; the entries list only bags of the set); a candidate is kept when
+// it is in every other entry and matches the unindexed terms. An entry that
+// lists every bag of the set (a term every bag meets) needs no check; the
+// other entries are ordered like the candidates, so their checks walk them
+// beside the candidates, and the cost grows with the entries' sizes, not
+// faster. Nothing is copied but the answer.
 bool QBSet::query(const QBQuery::Ptr& query, BagSet& result) const {
   result.clear();
   if (m_bags.empty()) return false;
@@ -38,10 +74,14 @@ bool QBSet::query(const QBQuery::Ptr& query, BagSet& result) const {
   std::sort(entries.begin(), entries.end(), [](const BagSet* a, const BagSet* b) { return a->size() < b->size(); });
 
   const BagSet& candidates = entries.empty() ? m_bags : *entries.front();
-  const auto others = entries.empty() ? entries.end() : entries.begin() + 1;
+  std::vector<Membership> checks;
+  for (auto other = entries.begin() + (entries.empty() ? 0 : 1); other != entries.end(); ++other) {
+    // An entry as large as the set lists every bag: it holds every candidate.
+    if ((*other)->size() == m_bags.size()) continue;
+    checks.emplace_back(**other, candidates.size());
+  }
   for (const BagPtr& bag : candidates) {
-    if (&candidates != &m_bags && !m_bags.count(bag)) continue;
-    if (!std::all_of(others, entries.end(), [&](const BagSet* entry) { return entry->count(bag) != 0; })) continue;
+    if (!std::all_of(checks.begin(), checks.end(), [&](Membership& in) { return in.has(bag); })) continue;
     if (!unindexed.empty() && !matchHelper(*bag, unindexed)) continue;
     result.emplace_hint(result.end(), bag);
   }
