@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <dunlib/stringhelper.h>
+#include <dunlib/unicode.h>
 
 #include "nsfailure.h"
 
@@ -19,10 +19,10 @@ bool Utf8(std::u16string_view text, std::string& narrow) {
   return Dunlib400::SWCharString(text).copyTo(narrow);
 }
 
-bool CopyToField(const char* narrow, char16_t* field, size_t capacity) {
-  Dunlib400::SWCharString wide;
-  if (!wide.copyFrom(narrow ? narrow : "")) return false;
-  Dunlib400::CopyStringN(field, wide.c_str(), capacity);
+bool FieldText(const char* narrow, size_t capacity, std::u16string& wide) {
+  wide.clear();
+  if (!Dunlib400::Utf8ToUtf16(narrow ? narrow : "", wide)) return false;
+  if (wide.size() >= capacity) wide.resize(capacity - 1);
   return true;
 }
 
@@ -55,9 +55,9 @@ CosNaming::Name OneComponent(std::u16string_view id, std::u16string_view kind) {
   return name;
 }
 
-bool ComponentToKey(const CosNaming::NameComponent& component, ID_Kind_Struct& key) {
-  return CopyToField(component.id.in(), key.id, MAX_NCKEY_ID_LENGTH) &&
-         CopyToField(component.kind.in(), key.kind, MAX_NCKEY_KIND_LENGTH);
+bool ComponentTexts(const CosNaming::NameComponent& component, std::u16string& id, std::u16string& kind) {
+  return FieldText(component.id.in(), MAX_NCKEY_ID_LENGTH, id) &&
+         FieldText(component.kind.in(), MAX_NCKEY_KIND_LENGTH, kind);
 }
 
 Dunlib400::SWCharString Describe(const ID_Kind_Struct& key) {

@@ -4,6 +4,7 @@
 // Private: between the library's UTF-16 keys and CosNaming's names, whose
 // ids and kinds travel as UTF-8 bytes.
 
+#include <string>
 #include <string_view>
 
 #include <cosnaming/nskey.h>
@@ -20,8 +21,10 @@ std::u16string_view KeyKind(const ID_Kind_Struct& key);
 // id is empty or a text has no UTF-8 form.
 CosNaming::Name OneComponent(std::u16string_view id, std::u16string_view kind);
 
-// A component as a key; false when a text is not UTF-8. Cut to fit the fields.
-bool ComponentToKey(const CosNaming::NameComponent& component, ID_Kind_Struct& key);
+// A component's id and kind as a key holds them: cut to fit its fields
+// (terminator included). False when a text is not UTF-8. The texts are
+// emptied first, so that they can be used again from one component to the next.
+bool ComponentTexts(const CosNaming::NameComponent& component, std::u16string& id, std::u16string& kind);
 
 // "id" or "id.kind" for failure texts.
 Dunlib400::SWCharString Describe(const ID_Kind_Struct& key);

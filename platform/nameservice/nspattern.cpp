@@ -1,34 +1,34 @@
 #include "nspattern.h"
 
-#include <vector>
+#include <dunlib/unicode.h>
 
 namespace Zepnameservice {
-namespace {
 
-// One element of a compiled pattern: a run wild card or one literal character.
-struct Element {
-  bool anyRun;
-  char16_t literal;
-};
-
-std::vector<Element> Compile(std::u16string_view pattern) {
-  std::vector<Element> elements;
+Pattern::Pattern(std::u16string_view pattern) {
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == u'%') {
-      elements.push_back({true, 0});
+      elements_.push_back({true, 0});
     } else if (pattern[i] == u'\\' && i + 1 < pattern.size()) {
-      elements.push_back({false, pattern[++i]});
+      elements_.push_back({false, pattern[++i]});
     } else {
-      elements.push_back({false, pattern[i]});
+      elements_.push_back({false, pattern[i]});
     }
   }
-  return elements;
+  std::u16string literal;
+  for (const Element& element : elements_) {
+    if (element.anyRun) return;
+    literal.push_back(element.literal);
+  }
+  std::string utf8;
+  if (Dunlib400::Utf16ToUtf8(literal, utf8)) literal_ = std::move(utf8);
 }
 
-}  // namespace
+bool Pattern::excludes(std::string_view utf8, size_t capacity) const {
+  return literal_ && utf8.size() < capacity && utf8 != *literal_;
+}
 
-bool MatchesPattern(std::u16string_view pattern, std::u16string_view text) {
-  const std::vector<Element> p = Compile(pattern);
+bool Pattern::matches(std::u16string_view text) const {
+  const std::vector<Element>& p = elements_;
   // Greedy matching that backtracks only to the last run wild card: linear
   // in practice, at worst pattern length times text length.
   size_t pi = 0, ti = 0;

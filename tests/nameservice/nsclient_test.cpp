@@ -182,7 +182,8 @@ TEST_F(NSClientTest, PatternsAndLiteralNames) {
   CORBA::Object_var object = Object(peer, 0);
   const ID_Kind_Struct context = Key(u"PatternsAndLiteralNames");
   for (const auto& [id, kind] : std::vector<std::pair<const char16_t*, const char16_t*>>{
-           {u"a.b/c", u"K"}, {u"50%off", u"K"}, {u"50Xoff", u"K"}, {u"back\\slash", u"K"}, {u"other", u"L.x"}}) {
+           {u"a.b/c", u"K"}, {u"50%off", u"K"}, {u"50Xoff", u"K"}, {u"back\\slash", u"K"}, {u"other", u"L.x"},
+           {u"caf\u00e9", u"K"}}) {
     ASSERT_TRUE(Register(context, Key(id, kind), object)) << Narrow(id) << ": " << LastError(handle_).text;
   }
   struct Case {
@@ -191,7 +192,10 @@ TEST_F(NSClientTest, PatternsAndLiteralNames) {
     std::vector<std::string> found;
   };
   const Case cases[] = {
-      {u"%", u"K", {"50%off|K", "50Xoff|K", "a.b/c|K", "back\\slash|K"}},
+      {u"%", u"K", {"50%off|K", "50Xoff|K", "a.b/c|K", "back\\slash|K", "caf\u00e9|K"}},
+      {u"caf\u00e9", u"K", {"caf\u00e9|K"}},
+      {u"caf\u00e9", u"k", {}},
+      {u"caf%", u"%", {"caf\u00e9|K"}},
       {u"50%off", u"K", {"50%off|K", "50Xoff|K"}},
       {u"50\\%off", u"K", {"50%off|K"}},
       {u"a.b/c", u"%", {"a.b/c|K"}},
@@ -228,12 +232,16 @@ TEST_F(NSClientTest, FindsMoreBindingsThanOneBatch) {
   ASSERT_EQ("", peer.error);
   CORBA::Object_var object = Object(peer, 0);
   const ID_Kind_Struct context = Key(u"FindsMoreBindingsThanOneBatch");
-  constexpr int kBindings = 150;  // the library lists 64 at a time
+  constexpr int kBindings = 600;  // the library lists 256 first, then larger batches
   for (int i = 0; i < kBindings; ++i)
     ASSERT_TRUE(Register(context, Key(ZepTest::Wide("srv" + std::to_string(i)), u"K"), object));
   const std::vector<std::string> found = Find(context, u"%", u"K");
   EXPECT_EQ(found.size(), static_cast<size_t>(kBindings));
   EXPECT_EQ(std::set<std::string>(found.begin(), found.end()).size(), found.size());
+  for (int i : {0, 255, 256, kBindings - 1}) {
+    const std::string id = "srv" + std::to_string(i);
+    EXPECT_EQ(Find(context, ZepTest::Wide(id), u"K"), std::vector<std::string>{id + "|K"});
+  }
 }
 
 TEST_F(NSClientTest, CmsAndClusterNamesComeFromTheCmsContext) {
