@@ -113,13 +113,15 @@ bool EndsWith(const std::wstring& text, const std::wstring& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Ends the wait for killServer when the standard input closes.
-void KillWhenInputCloses(ZepDemo::ServiceFactory* factory) {
-  std::thread([factory] {
+// Ends the wait for killServer when the standard input closes. It asks the
+// server, which it keeps alive, and never the factory: that may be gone by then.
+void KillWhenInputCloses(ZepDemo::FactoryServer& server) {
+  const Dunlib400::CSmartRefCountPtr<ZepDemo::FactoryServer> kept(&server, Dunlib400::AddRef);
+  std::thread([kept] {
     std::string ignored;
     while (std::getline(std::cin, ignored)) {
     }
-    factory->killServer(0);
+    kept->stop();
   }).detach();
 }
 constexpr const char16_t* kContext = u"demo";
@@ -182,7 +184,7 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, ZepDem
     CORBA::String_var ior = orb->object_to_string(factoryRef);
     std::cout << "discovery listener on " << discovery << std::endl;
     std::cout << "factory " << ior.in() << std::endl;
-    if (options.untilInputCloses) KillWhenInputCloses(factory);
+    if (options.untilInputCloses) KillWhenInputCloses(server);
     factory->WaitForKill();
     result = 0;
   } catch (const YORVSimpleFactoryException& e) {
