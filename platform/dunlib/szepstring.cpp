@@ -2,6 +2,9 @@
 
 #include "dunlib/unicode.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace Dunlib400 {
 namespace {
 
@@ -12,11 +15,33 @@ bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // out[0 .. units.size()) = `units` with each unpaired surrogate and each
 // value above U+FFFF replaced; a well-formed text comes through unit for unit.
+// The lanes of a word of units that are surrogates (D800-DFFF) or beyond
+// U+FFFF: non-zero when there is one. A lane is a surrogate when its bits
+// from 11 up are those of D800, that is when the lane of `tagged` is zero.
+uint64_t MalformedLanes(uint64_t lanes, uint64_t highMask, uint64_t surrogateTag, uint64_t ones, uint64_t tops,
+                        uint64_t beyond) noexcept {
+  const uint64_t tagged = (lanes & highMask) ^ surrogateTag;
+  return ((tagged - ones) & ~tagged & tops) | (lanes & beyond);
+}
+
+// A word's worth of units at a time, then one unit at a time.
 template <class Unit>
 bool AllPlainUnits(std::basic_string_view<Unit> units) noexcept {
+  constexpr size_t kPerWord = sizeof(uint64_t) / sizeof(Unit);
+  size_t i = 0;
+  for (; i + kPerWord <= units.size(); i += kPerWord) {
+    uint64_t lanes;
+    std::memcpy(&lanes, units.data() + i, sizeof lanes);
+    const bool found = sizeof(Unit) == 2
+                           ? MalformedLanes(lanes, 0xF800F800F800F800ULL, 0xD800D800D800D800ULL, 0x0001000100010001ULL,
+                                            0x8000800080008000ULL, 0)
+                           : MalformedLanes(lanes, 0xFFFFF800FFFFF800ULL, 0x0000D8000000D800ULL, 0x0000000100000001ULL,
+                                            0x8000000080000000ULL, 0xFFFF0000FFFF0000ULL);
+    if (found) return false;
+  }
   bool plain = true;
-  for (Unit unit : units) {
-    const auto c = static_cast<char32_t>(unit);
+  for (; i < units.size(); ++i) {
+    const auto c = static_cast<char32_t>(units[i]);
     plain &= c < 0xD800 || (c > 0xDFFF && c <= 0xFFFF);
   }
   return plain;

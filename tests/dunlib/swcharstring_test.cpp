@@ -71,6 +71,29 @@ TEST(SZEPString, CrossesToTheOrbWideFormUnitForUnit) {
   EXPECT_EQ(Dunlib400::SZEPString::FromWire(wire.wchar()), SWCharString(text));
 }
 
+// One malformed unit at each place of texts of 1 to 12 units, both ways,
+// against the rule applied to each unit.
+TEST(SZEPString, FindsAMalformedUnitAtAnyPlaceOfALongerText) {
+  const char32_t malformed[] = {0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0x1D11E, 0xFFFFFFFF};
+  for (std::size_t length = 1; length <= 12; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char32_t bad : malformed) {
+        SCOPED_TRACE(testing::Message() << length << " " << at << " " << static_cast<uint32_t>(bad));
+        std::wstring peer(length, L'a');
+        peer[at] = static_cast<wchar_t>(bad);
+        std::u16string expected(length, u'a');
+        expected[at] = 0xFFFD;
+        EXPECT_EQ(Dunlib400::SZEPString::FromWire(std::wstring_view(peer)), SWCharString(expected));
+        if (bad > 0xFFFF) continue;
+        std::u16string text(length, u'a');
+        text[at] = static_cast<char16_t>(bad);
+        const Dunlib400::SZEPString wire{SWCharString(text)};
+        EXPECT_EQ(std::wstring(wire.wchar()), std::wstring(expected.begin(), expected.end()));
+      }
+    }
+  }
+}
+
 TEST(SZEPString, ReplacesOnlyMalformedUnits) {
   struct Case {
     std::u16string text;
