@@ -80,6 +80,11 @@ bool QBSet::query(const QBQuery::Ptr& query, BagSet& result) const {
     if ((*other)->size() == m_bags.size()) continue;
     checks.emplace_back(**other, candidates.size());
   }
+  if (checks.empty() && unindexed.empty()) {
+    // Every candidate is an answer: the set's copy takes its shape as it is.
+    result = candidates;
+    return !result.empty();
+  }
   for (const BagPtr& bag : candidates) {
     if (!std::all_of(checks.begin(), checks.end(), [&](Membership& in) { return in.has(bag); })) continue;
     if (!unindexed.empty() && !matchHelper(*bag, unindexed)) continue;
