@@ -20,11 +20,12 @@
 //   if (handler->queryServer(spec, true, found)) server = handler->selectServer(found);
 //
 // The aliveness check of a server that failed before is a probe: bounded by
-// the service manager's probe time-out P, made outside the manager's lock
-// where the caller may give it back, and skipped (the row stays failed) when
-// a bag of the same IOR failed less than P ago; invalidateServer stamps a
-// failed bag with the time it failed. Other remote calls carry the handlers'
-// time-out of 20000 ms. Failed allocations throw
+// the service manager's probe time-out P and made outside the manager's lock
+// where the caller may give it back. A build probes such rows last: a
+// restarted one (another IOR) always, first; one at its failed address only
+// while none of the build's rows is valid (else it stays failed). A server that failed a call or a probe in
+// the calling thread's re-validation is not probed again in it. Other
+// remote calls carry the handlers' time-out of 20000 ms. Failed allocations throw
 // ZEPFrameworkException code 13; misuse is an assertion report and the
 // operation's fallback.
 
@@ -130,7 +131,6 @@ class AbstractServerHandler : public IServerHandler {
   virtual uint32_t callTimeout() const { return REMOTE_TIMEOUT_IN_MILLISECONDS; }
   // Marks the bags INVALID_FAILED, stamped with the time they failed.
   static void markFailed(const BagSet& servers);
-  static bool failedLately(const BagSet& failed, const String& ior);
   // The cluster, CMS and server name the handler files every row with.
   static void stampRow(CPropWireObject& row, const SpecPtr& spec, int32_t now);
 
@@ -140,8 +140,16 @@ class AbstractServerHandler : public IServerHandler {
   mutable Dunlib400::CS_Wrapper m_cs;  // guards m_lastSelected and m_random
 
  private:
+  static constexpr int32_t PROBE_NEEDED = -1;
+
   QBQuery::Ptr buildServerQuery(const SpecPtr& spec);
   void seed();
+  // VALID without a failed bag of the server; INVALID_FAILED without an IOR
+  // or when the server failed in this re-validation; else PROBE_NEEDED, and
+  // newAddress tells whether the row's IOR is none of the failed bags'.
+  int32_t knownAliveness(const BagPtr& server, bool& newAddress);
+  // VALID when the factory answers that it exists within P.
+  int32_t probeServer(const BagPtr& server);
 
   std::minstd_rand m_random;  // the random start of a new key; under m_cs
 };

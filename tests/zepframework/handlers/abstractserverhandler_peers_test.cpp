@@ -27,21 +27,38 @@ constexpr int INVALID_FAILED = AbstractServerHandler::INVALID_FAILED;
 
 using AbstractServerHandlerPeers = PeerHandlerTest;
 
+// A server that failed before is asked last: at a new address always, at
+// the address it failed at only while no row of the build is valid (beside
+// a valid row it stays failed without a call).
 TEST_F(AbstractServerHandlerPeers, AFailedServerIsValidAgainOnlyWhenItsFactoryAnswers) {
   DemoServer live;
   DemoServer killed;
   ASSERT_EQ("", live.error());
   ASSERT_EQ("", killed.error());
   killed.Kill();
-  CSmartRefCountPtr<ShortCalls<AbstractServerHandler>> handler(new ShortCalls<AbstractServerHandler>());
-  for (const char* name : {"back", "killed", "noior"}) handler->addServer(Failed(name));
-  const std::map<std::string, int> validity =
-      Build(*handler, {RowSpec("back", "pjs", 1, false, live.factoryIor()),
-                       RowSpec("killed", "pjs", 1, false, killed.factoryIor()), RowSpec("noior", "pjs", 1, false),
-                       RowSpec("new", "pjs", 1, false, killed.factoryIor())});  // not failed before: no call
-  EXPECT_EQ((std::map<std::string, int>{
-                {"back", VALID}, {"killed", INVALID_FAILED}, {"noior", INVALID_FAILED}, {"new", VALID}}),
-            validity);
+  const std::string liveIor = live.factoryIor();
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> failed;  // name, the IOR it failed at
+    std::map<std::string, int> expected;
+  } cases[] = {
+      {"only failed rows", {{"back", ""}, {"killed", ""}, {"noior", ""}},
+       {{"back", VALID}, {"killed", INVALID_FAILED}, {"noior", INVALID_FAILED}}},
+      {"back at a new address beside a valid row", {{"back", ""}}, {{"back", VALID}, {"new", VALID}}},
+      {"at its failed address beside a valid row", {{"back", liveIor}}, {{"back", INVALID_FAILED}, {"new", VALID}}},
+      {"at its failed address alone", {{"back", liveIor}}, {{"back", VALID}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSmartRefCountPtr<ShortCalls<AbstractServerHandler>> handler(new ShortCalls<AbstractServerHandler>());
+    for (const auto& [name, ior] : c.failed) handler->addServer(Failed(name, ior));
+    std::vector<RowSpec> rows;
+    if (c.expected.count("back")) rows.push_back(RowSpec("back", "pjs", 1, false, liveIor));
+    if (c.expected.count("killed")) rows.push_back(RowSpec("killed", "pjs", 1, false, killed.factoryIor()));
+    if (c.expected.count("noior")) rows.push_back(RowSpec("noior", "pjs", 1, false));
+    if (c.expected.count("new")) rows.push_back(RowSpec("new", "pjs", 1, false, killed.factoryIor()));  // no call
+    EXPECT_EQ(c.expected, Build(*handler, rows));
+  }
 }
 
 TEST_F(AbstractServerHandlerPeers, AStoppedServerEndsTheBuildWithinTheTimeOut) {

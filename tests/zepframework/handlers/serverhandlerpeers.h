@@ -89,9 +89,9 @@ inline std::vector<std::string> Services(Zeplibhelper400::AbstractNewServerHandl
   return names;
 }
 
-// A bag as a failed call left it.
-inline QBSet::BagPtr Failed(const std::string& name) {
-  QBSet::BagPtr bag = Row(RowSpec(name));
+// A bag as a failed call left it, at the address of ior.
+inline QBSet::BagPtr Failed(const std::string& name, const std::string& ior = "") {
+  QBSet::BagPtr bag = Row(RowSpec(name, "pjs", 1, false, ior));
   bag->SetProperty(SI_SERVER, ZepTest::Wide(name));
   bag->SetProperty(SI_APS_NAME, Dunlib400::SWCharString(u"cms1"));
   bag->SetProperty(serverbags::SI_CLUSTER_NAME, Dunlib400::SWCharString(u"@c1"));

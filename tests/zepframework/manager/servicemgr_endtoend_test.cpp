@@ -398,9 +398,10 @@ TEST_F(ManagedStoreOnTwoServers, AStoppedServerCostsOneProbeAndTheNextCallerSkip
             << " ms)\n";
 }
 
-// One thread's build probes a stopped server (its record failed before and
-// the CMS reports it alive) for P; eight threads looking servers up meanwhile
-// are not held behind it: each finishes lookups while the probe runs.
+// One thread's build probes a stopped server (its record failed before, the
+// CMS reports it alive, and no other server is valid) for P; eight threads
+// looking servers up meanwhile are not held behind it: each finishes lookups
+// while the probe runs.
 TEST_F(ManagedStoreOnTwoServers, EightThreadsAreNotHeldBehindOneProbe) {
   auto* controllerManager = dynamic_cast<ServiceMgr*>(manager.get());
   ASSERT_NE(controllerManager, nullptr);
@@ -411,9 +412,9 @@ TEST_F(ManagedStoreOnTwoServers, EightThreadsAreNotHeldBehindOneProbe) {
   const ServerSpec::Ptr servingSpec(new ServerSpec(Wide(cluster.serverName(serving)), kind, cms));
   controllerManager->validateServer(stoppedSpec, SWCharString());
   cluster.server(stopped).Pause();
+  cluster.server(serving).Kill();
   controllerManager->invalidateServer(stoppedSpec, SWCharString());
-  // Past P, so that the next build asks the failed server again.
-  STime::SetTickCountForTesting(STime::GetCurrentTime().GetTotalMilliseconds() + 2 * kProbeTimeoutMs);
+  controllerManager->invalidateServer(servingSpec, SWCharString());
 
   std::atomic<bool> stop{false};
   std::vector<std::vector<Clock::time_point>> done(8);
@@ -430,7 +431,6 @@ TEST_F(ManagedStoreOnTwoServers, EightThreadsAreNotHeldBehindOneProbe) {
   const Clock::time_point probeEnd = Clock::now();
   stop = true;
   for (std::thread& thread : lookups) thread.join();
-  STime::ResetTickCountForTesting();
   cluster.server(stopped).Resume();
 
   EXPECT_GE(probeEnd - probeStart, std::chrono::milliseconds(kProbeTimeoutMs));

@@ -3,12 +3,15 @@
 #include "zepframework/abstractserverhandler.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <dunlib/jtcthread.h>
 #include <dunlib/logger.h>
 #include <dunlib/stime.h>
 #include <zeplibhelper/remotetimeout.h>
 
+#include "failedprobes.h"
 #include "outofmemory.h"
 #include "remoteserverobjects.h"
 #include "../records/serverbagproperties.h"
@@ -25,26 +28,44 @@ void AbstractServerHandler::stampRow(CPropWireObject& row, const SpecPtr& spec, 
   row.SetProperty(detail::kPropServer, TextOf(row, detail::kPropName));
 }
 
+// Rows of servers that failed before are probed last: a restarted one
+// (another IOR) always, first; one still at its failed address only while no
+// row of the build is valid, so that a hung server is asked when no other
+// server could answer in its place.
 void AbstractServerHandler::buildServerInfo(const SpecPtr& spec, const String& /*userUri*/,
                                             IDirectory::Ptr& directory) {
   if (!directory) return;
   IDirectory::Rows rows;
   directory->find(spec, TEMP_URI, m_queryIds, 0, rows);
   const int32_t now = Dunlib400::STime::GetCurrentTime().GetTotalMilliseconds();
-  for (const CPropWireObject::Ptr& row : rows) {
-    // A row without a name would clear every server of the kind.
-    if (!row || TextOf(*row, detail::kPropName).isEmpty()) continue;
-    stampRow(*row, spec, now);
-    const bool alive = detail::IsReportedAlive(*row);
-    const bool disabled = detail::BoolOf(*row, detail::kPropDisabled, true);
-    row->SetProperty(detail::kPropServerValid, alive && !disabled ? checkServerAliveness(row) : INVALID);
+  std::vector<std::pair<CPropWireObject::Ptr, bool>> failedBefore;  // the row, whether its IOR is new
+  bool anyValid = false;
+  const auto file = [&](const CPropWireObject::Ptr& row, int32_t validity) {
+    anyValid = anyValid || validity == VALID;
+    row->SetProperty(detail::kPropServerValid, validity);
     SpecPtr rowSpec = CallOrThrowOutOfMemory([&] {
       return SpecPtr(new ServerSpec(TextOf(*row, detail::kPropServer), TextOf(*row, detail::kPropServerKind),
                                     spec->getCMS(), spec->getCluster()));
     });
     clearServerInfo(rowSpec);
     addServer(row);
+  };
+  for (const CPropWireObject::Ptr& row : rows) {
+    // A row without a name would clear every server of the kind.
+    if (!row || TextOf(*row, detail::kPropName).isEmpty()) continue;
+    stampRow(*row, spec, now);
+    const bool alive = detail::IsReportedAlive(*row);
+    const bool disabled = detail::BoolOf(*row, detail::kPropDisabled, true);
+    bool newAddress = false;
+    const int32_t validity = alive && !disabled ? knownAliveness(row, newAddress) : INVALID;
+    if (validity == PROBE_NEEDED)
+      CallOrThrowOutOfMemory([&] { failedBefore.emplace_back(row, newAddress); });
+    else
+      file(row, validity);
   }
+  std::stable_partition(failedBefore.begin(), failedBefore.end(), [](const auto& row) { return row.second; });
+  for (const auto& [row, newAddress] : failedBefore)
+    file(row, newAddress || !anyValid ? probeServer(row) : INVALID_FAILED);
 }
 
 void AbstractServerHandler::buildClusterInfo(const SpecPtr& spec, const String& userUri, IDirectory::Ptr& directory) {
@@ -52,6 +73,12 @@ void AbstractServerHandler::buildClusterInfo(const SpecPtr& spec, const String& 
 }
 
 int32_t AbstractServerHandler::checkServerAliveness(const BagPtr& server) {
+  bool newAddress = false;
+  const int32_t known = knownAliveness(server, newAddress);
+  return known == PROBE_NEEDED ? probeServer(server) : known;
+}
+
+int32_t AbstractServerHandler::knownAliveness(const BagPtr& server, bool& newAddress) {
   Dunlib400::JTCAdoptCurrentThread adopt;
   SpecPtr spec = CallOrThrowOutOfMemory([&] {
     return SpecPtr(new ServerSpec(TextOf(*server, detail::kPropServer), TextOf(*server, detail::kPropServerKind),
@@ -62,9 +89,17 @@ int32_t AbstractServerHandler::checkServerAliveness(const BagPtr& server) {
   filterServers(cached, INVALID_FAILED);
   if (cached.empty()) return VALID;
   const String ior = TextOf(*server, detail::kPropServerIor);
-  if (ior.isEmpty() || failedLately(cached, ior)) return INVALID_FAILED;
-  // The probe, bounded by P, runs outside the manager's lock where the
-  // caller may give it back; only its result is filed under the lock.
+  if (ior.isEmpty() || detail::FailedProbesScope::contains(ior)) return INVALID_FAILED;
+  newAddress = std::none_of(cached.begin(), cached.end(),
+                            [&](const BagPtr& failed) { return TextOf(*failed, detail::kPropServerIor) == ior; });
+  return PROBE_NEEDED;
+}
+
+// The probe, bounded by P, runs outside the manager's lock where the caller
+// may give it back; only its result is filed under the lock.
+int32_t AbstractServerHandler::probeServer(const BagPtr& server) {
+  Dunlib400::JTCAdoptCurrentThread adopt;
+  const String ior = TextOf(*server, detail::kPropServerIor);
   try {
     bool answered = false;
     detail::OutsideManagerLock([&] {
@@ -76,6 +111,7 @@ int32_t AbstractServerHandler::checkServerAliveness(const BagPtr& server) {
     STRACE(1, u"buildServerInfo(): server probably has crashed, cms=%1, name=%2, reason:%3",
            TextOf(*server, detail::kPropApsName), TextOf(*server, detail::kPropServer), detail::ReasonOf(e));
   }
+  detail::FailedProbesScope::add(ior);
   return INVALID_FAILED;
 }
 
@@ -84,7 +120,8 @@ void AbstractServerHandler::clearServerInfo(const SpecPtr& spec) {
   if (getServerPropertyBag(spec, found)) CallOrThrowOutOfMemory([&] { m_servers->removeAll(found); });
 }
 
-// A failed bag's stamp is the time it failed.
+// A failed bag's stamp is the time it failed; the re-validation under way
+// does not probe it again.
 void AbstractServerHandler::invalidateServer(const SpecPtr& spec) {
   BagSet found;
   getServerPropertyBag(spec, found);
@@ -96,20 +133,8 @@ void AbstractServerHandler::markFailed(const BagSet& servers) {
   for (const BagPtr& server : servers) {
     server->SetProperty(detail::kPropServerValid, INVALID_FAILED);
     server->SetProperty(detail::kPropServerTimestamp, now);
+    detail::FailedProbesScope::add(TextOf(*server, detail::kPropServerIor));
   }
-}
-
-// Whether a failed bag of that IOR failed less than P ago: a server that
-// failed a call or a probe is not asked again by every build.
-bool AbstractServerHandler::failedLately(const BagSet& failed, const String& ior) {
-  const auto now = static_cast<uint32_t>(Dunlib400::STime::GetCurrentTime().GetTotalMilliseconds());
-  const uint32_t probeTimeout = detail::ProbeTimeout();
-  for (const BagPtr& server : failed) {
-    if (TextOf(*server, detail::kPropServerIor) != ior) continue;
-    const auto stamp = static_cast<uint32_t>(detail::LongOf(*server, detail::kPropServerTimestamp, 0));
-    if (now - stamp < probeTimeout) return true;
-  }
-  return false;
 }
 
 // Stamps are compared by their unsigned difference, so entries filed before

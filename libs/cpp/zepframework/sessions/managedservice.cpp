@@ -8,6 +8,7 @@
 
 #include "frameworkassert.h"
 #include "frameworkmessages.h"
+#include "../handlers/failedprobes.h"
 #include "managedsession.h"
 #include "../lock/mrwlockhelper.h"
 #include "../manager/servicemgr.h"
@@ -146,6 +147,7 @@ void ManagedService::removeFromSession() { m_session->remove(*this); }
 
 void ManagedService::reValidate() {
   MRWLockHelper<ManagedSession> write(m_session, MRWLockHelper<ManagedSession>::WRITE);
+  const detail::FailedProbesScope probes;  // a server that fails in it is not probed again in it
   Ptr self(this, Dunlib400::AddRef);  // the session's map may hold the last other reference
   const int32_t state = getState();
   if (state == OK || state == FAILED) {
