@@ -13,6 +13,7 @@
 //   ... log on to cluster.cms(0).name() with cluster.logon().Credentials() ...
 //   cluster.server(0).Kill();
 //   cluster.RestartServer(0);   // back, and in the tables again
+//   cluster.RestartCms(0);      // a new stand-in in the first one's place
 
 #include <memory>
 #include <string>
@@ -53,6 +54,17 @@ class StandInCluster {
     servers_.at(i)->Kill();
     servers_.at(i) = std::make_unique<DemoServer>(std::vector<std::string>{"--name", names_.at(i), "--kind", kKind});
     if (!servers_.at(i)->error().empty()) return false;
+    WriteTables();
+    return true;
+  }
+
+  // Kills stand-in i by its PID (when it still runs) and starts a new one in
+  // its place, at a new address; every table is written again. False when
+  // it did not start.
+  bool RestartCms(size_t i) {
+    cmss_.at(i)->Kill();
+    cmss_.at(i) = std::make_unique<StandInCms>(Table(), logon_.Options());
+    if (!cmss_.at(i)->error().empty()) return false;
     WriteTables();
     return true;
   }

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,7 @@
 #include <zeplibhelper/zepframeworkexception.h>
 
 #include "../../../libs/cpp/zepframework/manager/servicemgr.h"
+#include "support/managedlogon.h"
 #include "support/standincluster.h"
 #include "support/testcertificates.h"
 #include "support/widetext.h"
@@ -82,30 +84,13 @@ class StoreHelpers : public IManagedService::IHelperFactory {
   IManagedService::IStubHelper* createHelper() override { return new StoreHelper; }
 };
 
-struct Session {
-  SWCharString uri;
-  SWCharString token;
-  std::string sessionId;
-  std::string failoverToken;
-};
+using Session = ZepTest::ManagedLogon;
 
 // The user's logon through the CMS's unmanaged "Logon".
 Session LogOn(IServiceMgr& manager, const std::string& cms, const ZepTest::StandInLogon& logon) {
-  const SWCharString name = Wide(cms);
-  CORBA::Object_var service =
-      manager.getUnmanagedService(NativeChar_Services::ZEPs_ILogon, ServerSpec::Ptr(new ServerSpec(name, u"aps", name)),
-                                  SWCharString());
-  ZEP_ZEPs_LogonEx3_var logonService = ZEP_ZEPs_LogonEx3::_narrow(service);
-  CORBA::String_var reply;
-  ZEP_ZEPs_Buffer_var continuation;
-  EXPECT_EQ(logonService->UserLogonEx3(0, logon.Credentials(), L"", reply.out(), continuation.out()),
-            ZEP_ZEPs_S_GRANTED);
-  const CSmartRefCountPtr<CWireObject> bag(new CWireObject(SAsciiString(reply.in())));
-  SWCharString id, token;
-  bag->GetPropString(272, id);     // SI_SESSIONID
-  bag->GetPropString(352, token);  // SI_FAILOVER_TOKEN
-  return {SIUri(name, u"SI_SESSIONID", id).makeURI(), name + u"@" + token.view(), Narrow(id.view()),
-          Narrow(token.view())};
+  const std::optional<Session> session = ZepTest::LogOnThroughManager(manager, cms, logon);
+  EXPECT_TRUE(session) << "the logon was not granted";
+  return session.value_or(Session{});
 }
 
 // One query through the service's current stub; the rows' SI_SERVER_NAME, or

@@ -78,11 +78,13 @@ int32_t AbstractServerHandler::checkServerAliveness(const BagPtr& server) {
   return known == PROBE_NEEDED ? probeServer(server) : known;
 }
 
+// A server's failure is its own, whichever CMS filed the failed bag: a
+// session that moved to another CMS does not take the server back for sound.
 int32_t AbstractServerHandler::knownAliveness(const BagPtr& server, bool& newAddress) {
   Dunlib400::JTCAdoptCurrentThread adopt;
   SpecPtr spec = CallOrThrowOutOfMemory([&] {
     return SpecPtr(new ServerSpec(TextOf(*server, detail::kPropServer), TextOf(*server, detail::kPropServerKind),
-                                  TextOf(*server, detail::kPropApsName), TextOf(*server, detail::kPropClusterName)));
+                                  String(), TextOf(*server, detail::kPropClusterName)));
   });
   BagSet cached;
   queryServer(spec, false, cached);
@@ -103,8 +105,10 @@ int32_t AbstractServerHandler::probeServer(const BagPtr& server) {
   try {
     bool answered = false;
     detail::OutsideManagerLock([&] {
-      CORBA::Object_var object = detail::BoundedObject(ior, std::min(callTimeout(), detail::ProbeTimeout()));
-      answered = !object->_non_existent();
+      detail::RunProbe(std::min(callTimeout(), detail::ProbeTimeout()), [&](uint32_t timeoutMs) {
+        CORBA::Object_var object = detail::BoundedObject(ior, timeoutMs);
+        answered = !object->_non_existent();
+      });
     });
     if (answered) return VALID;
   } catch (const CORBA::SystemException& e) {

@@ -10,6 +10,7 @@
 #include <zeplibhelper/remotetimeout.h>
 
 #include "outofmemory.h"
+#include "../handlers/failedprobes.h"
 #include "../handlers/remoteserverobjects.h"
 #include "../records/serverbagproperties.h"
 
@@ -66,13 +67,17 @@ ImplServ_YORVFactory_ptr ServiceMgr::getYORVFactory(const String& userURI, const
   CORBA::Object_var object = orb->string_to_object(text.narrow());
   // The type check asks the server through a reference bounded by P; the
   // factory handed out is the unbounded reference.
-  CORBA::Object_var probed = SetTimeoutOnRemoteObject(object, orb, probeTimeout());
   try {
-    if (!CORBA::is_nil(ImplServ_YORVFactoryEx_var(ImplServ_YORVFactoryEx::_narrow(probed))))
-      return ImplServ_YORVFactoryEx::_unchecked_narrow(object);
-    if (CORBA::is_nil(ImplServ_YORVFactory_var(ImplServ_YORVFactory::_narrow(probed))))
-      return ImplServ_YORVFactory::_nil();
-    return ImplServ_YORVFactory::_unchecked_narrow(object);
+    enum { NONE, PLAIN, EX } type = NONE;
+    detail::RunProbe(probeTimeout(), [&](uint32_t timeoutMs) {
+      CORBA::Object_var probed = SetTimeoutOnRemoteObject(object, orb, timeoutMs);
+      if (!CORBA::is_nil(ImplServ_YORVFactoryEx_var(ImplServ_YORVFactoryEx::_narrow(probed))))
+        type = EX;
+      else if (!CORBA::is_nil(ImplServ_YORVFactory_var(ImplServ_YORVFactory::_narrow(probed))))
+        type = PLAIN;
+    });
+    if (type == EX) return ImplServ_YORVFactoryEx::_unchecked_narrow(object);
+    return type == PLAIN ? ImplServ_YORVFactory::_unchecked_narrow(object) : ImplServ_YORVFactory::_nil();
   } catch (const CORBA::SystemException& e) {
     STRACE_SOURCE(kSource, 1, u"getYORVFactory(): server=%1 of kind=%2 failed its probe, reason=%3", spec->getName(),
                   spec->getKind(), detail::ReasonOf(e));
