@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../frameworktest.h"
+#include "../sessions/managedtest.h"
 
 using namespace Dunlib400;
 using namespace Zeplibhelper400;
+using String = Dunlib400::SWCharString;
 
 namespace {
 
@@ -79,4 +82,67 @@ TEST(ServiceKey, MapsHoldKeysInDescendingOrder) {
   std::vector<std::string> order;
   for (const auto& entry : map) order.push_back(entry.second);
   EXPECT_EQ(order, (std::vector<std::string>{"group 3", "group 2", "group 1"}));
+}
+
+namespace {
+
+class NullHelper : public IManagedService::IStubHelper {
+ public:
+  CORBA::Object_ptr narrow(CORBA::Object_ptr service) override { return CORBA::Object::_duplicate(service); }
+  void releaseStub(CORBA::Object_ptr&) override {}
+  CORBA::Object_ptr getService(const String&, ServerSpec::Ptr&, const String&, const String&) override {
+    return CORBA::Object::_nil();
+  }
+  bool isRecoverable(const CORBA::SystemException&) override { return false; }
+  bool isStateful() override { return false; }
+};
+
+}  // namespace
+
+// A service's key is the session's key of it: id, name and the fields of its
+// own spec, with CMS and URI empty; a session's key is its CMS and URI alone.
+TEST(ServiceKey, KeysOfAManagedServiceAndOfASession) {
+  auto manager = MakeRefCounted<managedtest::ScriptedManager>();
+  const ManagedSession::Ptr session(
+      new ManagedSession(manager.get(), &manager->sessions(), u"cms1", u"yorv:iiop://cms1", u"cms1@token"));
+  const ServerSpec::Ptr spec(new ServerSpec(u"srv1", u"pjs", u"cms1", u"cluster1", true, 3, 1));
+  spec->setCriteria(u"SI_NAME = 'a'");
+  const ManagedService::Ptr service(
+      new ManagedService(manager.get(), session.get(), u"id7", u"InfoStore", spec, new NullHelper));
+
+  EXPECT_TRUE(ServiceKey(*service) ==
+              ServiceKey(u"id7", u"InfoStore", u"srv1", u"", u"", 3, 1, u"pjs", u"SI_NAME = 'a'"));
+  EXPECT_TRUE(ServiceKey(*service) == ServiceKey(u"id7", u"InfoStore", *spec));
+  // Not the session's CMS and URI: the session keeps its services without them.
+  EXPECT_FALSE(ServiceKey(*service) ==
+               ServiceKey(u"id7", u"InfoStore", u"srv1", u"cms1", u"yorv:iiop://cms1", 3, 1, u"pjs", u"SI_NAME = 'a'"));
+  // Each field of the key follows the service and its spec.
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+    ServiceKey expected;
+  };
+  const Change changes[] = {
+      {"server name", [&] { spec->setName(u"srv2"); },
+       ServiceKey(u"id7", u"InfoStore", u"srv2", u"", u"", 3, 1, u"pjs", u"SI_NAME = 'a'")},
+      {"criteria", [&] { spec->setCriteria(u""); }, ServiceKey(u"id7", u"InfoStore", u"srv2", u"", u"", 3, 1, u"pjs", u"")},
+      {"service name", [&] { service->setSvc(u"Pinger"); },
+       ServiceKey(u"id7", u"Pinger", u"srv2", u"", u"", 3, 1, u"pjs", u"")},
+      {"id", [&] { service->setID(u"id8"); }, ServiceKey(u"id8", u"Pinger", u"srv2", u"", u"", 3, 1, u"pjs", u"")},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply();
+    EXPECT_TRUE(ServiceKey(*service) == c.expected);
+  }
+
+  EXPECT_TRUE(ServiceKey(*session) == ServiceKey(u"", u"", u"", u"cms1", u"yorv:iiop://cms1", 0, 0, u"", u""));
+  // The token is no part of it; the URI and CMS are, without case.
+  const ManagedSession::Ptr other(
+      new ManagedSession(manager.get(), &manager->sessions(), u"CMS1", u"YORV:IIOP://CMS1", u"cms1@other"));
+  EXPECT_TRUE(ServiceKey(*session) == ServiceKey(*other));
+  const ManagedSession::Ptr elsewhere(
+      new ManagedSession(manager.get(), &manager->sessions(), u"cms2", u"yorv:iiop://cms1", u"cms1@token"));
+  EXPECT_FALSE(ServiceKey(*session) == ServiceKey(*elsewhere));
+  session->expire();
 }
