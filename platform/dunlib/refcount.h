@@ -5,7 +5,7 @@
 //
 // CRefCount: the count starts at 1 (the creator's reference); the last
 // release() deletes the object. getRefCount() reads the exact count, which
-// copy on write depends on.
+// copy on write depends on; addRefUnlessZero() never revives a going object.
 //
 // CSmartRefCountPtr<T>: holds one reference.
 //   - explicit CSmartRefCountPtr(T* p) ADOPTS the caller's reference;
@@ -36,6 +36,15 @@ class CRefCount {
     return left;
   }
   int32_t getRefCount() const noexcept { return refs_.load(std::memory_order_acquire); }
+  // Takes a reference unless the count already reached zero (the object is
+  // going), for a holder of an uncounted pointer whose target's memory
+  // something else keeps valid meanwhile. Not for classes that override addRef.
+  bool addRefUnlessZero() const noexcept {
+    int32_t count = refs_.load(std::memory_order_relaxed);
+    while (count > 0)
+      if (refs_.compare_exchange_weak(count, count + 1, std::memory_order_relaxed)) return true;
+    return false;
+  }
   // Drops the creator's reference without deleting: for objects that are
   // then owned by something other than reference holders.
   void clearRefCount() noexcept { refs_.store(0, std::memory_order_release); }

@@ -28,6 +28,7 @@ using Zeplibhelper400::IManagedService;
 using Zeplibhelper400::ManagedService;
 using Zeplibhelper400::ManagedSession;
 using Zeplibhelper400::ZEPFrameworkException;
+using ServerSpecPtr = Zeplibhelper400::ServerSpec::Ptr;
 
 enum class Start { Ok, Invalid, Failed, Suspended, Dead };
 enum class Call { QueryEx3, FreeEx3, StoreFree, BatchFree };
@@ -272,16 +273,20 @@ TEST_F(FailoverCallWrapperTest, AnExpiredSessionIsTracedAndPassedOn) {
   InfoStoreEx4Proxy proxy(service);
   session->expire();
   Dunlib400::SLogCapture capture;
+  std::optional<ZEPFrameworkException> expired;
   try {
     proxy.free();
-    FAIL() << "no failure";
   } catch (const ZEPFrameworkException& e) {
-    EXPECT_EQ(e.errCode(), ZEPFrameworkException::SESSION_EXPIRED);
+    expired = e;
   }
-  bool traced = false;
+  ASSERT_TRUE(expired);
+  EXPECT_EQ(expired->errCode(), ZEPFrameworkException::SESSION_EXPIRED);
+  // The text, then the failure's own text as its parameter.
+  const std::string expected = "session invalide: " + ZepTest::Narrow(expired->toString());
+  int traced = 0;
   for (const auto& trace : capture.Traces())
-    traced |= trace.file == "zep_i_proxy" && ZepTest::Narrow(trace.text).rfind("session invalide: ", 0) == 0;
-  EXPECT_TRUE(traced);
+    traced += trace.file == "zep_i_proxy" && ZepTest::Narrow(trace.text) == expected;
+  EXPECT_EQ(traced, 1) << expected;
   EXPECT_EQ(script.take(), "");
 }
 
@@ -381,6 +386,35 @@ TEST_F(FailoverCallWrapperTest, OneThreadCallsStubsOfTwoClassesInTurn) {
   EXPECT_EQ(script.take(), "0:freeEx3 0:freeEx3 0:freeEx3");
   EXPECT_EQ(shiftedScript.take(), "10:freeEx3 10:freeEx3 10:freeEx3");
   session->expire();  // drops the shifted service while its script lives
+}
+
+TEST_F(FailoverCallWrapperTest, AStubOfAnotherInterfaceNamesItsServerWhileAnotherThreadFailsOver) {
+  // Each re-validation moves the service to the other of two servers, which
+  // rewrites the name of the service's spec in place.
+  std::atomic<int> moves{0};
+  manager->onValidateServer = [&](const ServerSpecPtr&) {
+    return SWCharString(++moves % 2 ? u"srvA" : u"srvB");
+  };
+  MakeService(Call::StoreFree, Start::Ok, false, true);
+  constexpr int kCalls = 200;
+  std::thread mover([&] {
+    for (int i = 0; i < kCalls; ++i) service->reValidate();
+  });
+  InfoStoreEx4Proxy proxy(service);
+  int named = 0;
+  for (int i = 0; i < kCalls; ++i) {
+    try {
+      proxy.free();
+    } catch (const ZEPFrameworkException& e) {
+      ASSERT_EQ(e.errCode(), ZEPFrameworkException::BAD_SERVICE_OBJECT);
+      ASSERT_EQ(e.getSubstParam().size(), 2u);
+      const std::string server = ZepTest::Narrow(e.getSubstParam()[1]);
+      named += server == "srv1" || server == "srvA" || server == "srvB";
+    }
+  }
+  mover.join();
+  EXPECT_EQ(named, kCalls);
+  EXPECT_EQ(script.take(), "");
 }
 
 }  // namespace

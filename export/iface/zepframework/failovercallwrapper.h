@@ -16,6 +16,10 @@
 // not of the proxy's interface. The session-expired failure (code 1), a
 // zep_abuse the helper cannot judge and any other exception pass unchanged.
 //
+// The call holds a reference to the service manager from its start to its
+// end, so that the host's last release of the manager meanwhile ends the
+// manager (and expires its sessions) only after the call.
+//
 // Locking: the session's read lock for the snapshot and the moved-on check,
 // its write lock for the failover (re-validation re-enters it); nothing is
 // held across the remote call. Any number of threads may call at once. Lock
@@ -34,6 +38,7 @@
 
 #include <dunlib/swcharstring.h>
 #include <zepframework/managedservice.h>
+#include <zeplibhelper/zepframeworkexception.h>
 #include <zepnames.h>
 
 namespace Zeplibhelper400 {
@@ -64,7 +69,10 @@ class FailoverCallWrapper {
   template <class Stub>
   static Stub* castStub(CORBA::Object_ptr stub);
 
+  // The manager, held for the call; code 1 (traced) once the session expired.
+  Dunlib400::CSmartRefCountPtr<IServiceMgr> holdServiceMgr();
   Snapshot snapshot();
+  void traceInvalidSession(const ZEPFrameworkException& e) const;
   void reportNoStub() const;
   [[noreturn]] void throwNotNarrowed() const;
   // Return when recoverable; else code 17 (or the helper's copy of e).
@@ -82,6 +90,7 @@ class FailoverCallWrapper {
 
 template <class Stub, class Op>
 auto FailoverCallWrapper::invoke(Op&& op) -> decltype(op(static_cast<Stub*>(nullptr))) {
+  const Dunlib400::CSmartRefCountPtr<IServiceMgr> manager = holdServiceMgr();
   m_service->pulse();
   int32_t attempts = 0;
   int32_t uncounted = 0;

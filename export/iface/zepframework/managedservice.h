@@ -29,6 +29,7 @@
 
 #include <dunlib/refcount.h>
 #include <zepframework/imanagedservice.h>
+#include <zepframework/iservicemgr.h>
 #include <zepnames.h>
 #include <zeplibhelper/zepframeworkexception.h>
 
@@ -92,6 +93,12 @@ class ManagedService : public IManagedService {
   void setSvc(const String& serviceName) { m_serviceName = serviceName; }
   void setSvr(const ServerSpec::Ptr& spec) { m_spec = spec; }
 
+  // A reference to the service manager for the length of one proxied call,
+  // so that the host's last release of the manager meanwhile ends it only
+  // after the call. Throws code 1, as checkState, once the session expired or
+  // its manager is going. Takes the session's read lock, under which the
+  // manager's end (it expires every session) cannot pass.
+  Dunlib400::CSmartRefCountPtr<IServiceMgr> holdServiceMgr();
   // The session pool's interval work on this thread; nothing once the
   // session expired (its manager may be gone), so checkState then fails.
   void pulse();

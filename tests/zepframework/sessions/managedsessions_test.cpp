@@ -141,4 +141,21 @@ TEST_F(ManagedSessionsTest, WhoMayBeRedirected) {
   EXPECT_FALSE(pool.isServerRedirected()) << "the flag is per thread";
 }
 
+TEST_F(ManagedSessionsTest, ThePoolsEndReportsALockItCannotTakeAndStillExpiresTheSession) {
+  MakeManager();
+  const ManagedService::Ptr service = Get(u"srv1", u"cms1", u"yorv:iiop://cms1;SI_SESSIONID=1");
+  const ManagedSession::Ptr session = service->getSession();
+  Dunlib400::SLogCapture capture;
+  // A read hold of this thread: the pool's end cannot take the write lock here.
+  session->lock();
+  manager.reset();  // the last reference: the manager and its pool end
+  EXPECT_TRUE(session->isExpired());
+  session->releaseLock();
+  bool reported = false;
+  for (const auto& report : frameworktest::Reports(capture)) reported |= std::get<0>(report) == "ManagedSession";
+  EXPECT_TRUE(reported);
+  EXPECT_THROW(service->checkState(), Zeplibhelper400::ZEPFrameworkException);
+  session->remove(*service);  // the services it kept
+}
+
 }  // namespace

@@ -35,6 +35,18 @@ void WriteLockOrThrow(MRWLock& lock, const LockReports& reports) {
   }
 }
 
+bool WriteLockOrReport(MRWLock& lock, const LockReports& reports) noexcept {
+  try {
+    lock.writeLock();
+    return true;
+  } catch (const SynchronizationException& e) {
+    ZEP_FRAMEWORK_ASSERT(reports.source, u"false", reports.writeRefused, e.getText().view());
+  } catch (...) {
+    ZEP_FRAMEWORK_ASSERT(reports.source, u"false", reports.writeRefused, u"unknown failure");
+  }
+  return false;
+}
+
 void ReleaseOrReport(MRWLock& lock, const LockReports& reports) {
   try {
     lock.unlock();

@@ -12,6 +12,8 @@
 //   - any other failure is reported with the owner's text and the call
 //     returns without the lock taken or given back.
 // In the owner's texts "%1" is the lock's own text.
+// WriteLockOrReport is the form for destructors: every failure, out of
+// memory included, is only reported, and it answers whether the lock is held.
 //
 //   const LockReports kReports{"ServiceMgr", u"lock(): this should never happen", u"%1", u"%1"};
 //   ReadLockOrReport(*m_lock, kReports);
@@ -31,6 +33,7 @@ struct LockReports {
 
 void ReadLockOrReport(MRWLock& lock, const LockReports& reports);
 void WriteLockOrThrow(MRWLock& lock, const LockReports& reports);
+bool WriteLockOrReport(MRWLock& lock, const LockReports& reports) noexcept;
 void ReleaseOrReport(MRWLock& lock, const LockReports& reports);
 
 }  // namespace Zeplibhelper400::detail

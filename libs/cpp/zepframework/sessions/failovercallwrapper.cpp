@@ -39,12 +39,25 @@ class ReadHold {
 FailoverCallWrapper::FailoverCallWrapper(const ManagedService::Ptr& service, const char* source)
     : m_service(service), m_source(source) {}
 
+void FailoverCallWrapper::traceInvalidSession(const ZEPFrameworkException& e) const {
+  STRACE_SOURCE(m_source, 0, u"session invalide: %1", e.toString());
+}
+
+Dunlib400::CSmartRefCountPtr<IServiceMgr> FailoverCallWrapper::holdServiceMgr() {
+  try {
+    return m_service->holdServiceMgr();
+  } catch (const ZEPFrameworkException& e) {
+    traceInvalidSession(e);
+    throw;
+  }
+}
+
 FailoverCallWrapper::Snapshot FailoverCallWrapper::snapshot() {
   ReadHold held(m_service);
   try {
     m_service->checkState();
   } catch (const ZEPFrameworkException& e) {
-    STRACE_SOURCE(m_source, 0, u"session invalide: ", e.toString());
+    traceInvalidSession(e);
     throw;
   }
   Snapshot taken{m_service->getState(), m_service->holdStub(), 0};
@@ -57,10 +70,14 @@ void FailoverCallWrapper::reportNoStub() const {
 }
 
 void FailoverCallWrapper::throwNotNarrowed() const {
+  SWCharString server;  // a failover rewrites the name under the session's write lock
+  {
+    ReadHold held(m_service);
+    server = m_service->getSvr()->getName();
+  }
   throw ZEPFrameworkException(ZEPFrameworkException::BAD_SERVICE_OBJECT,
                               u"Failed to narrow down the service, make sure the stubhelper is the right one",
-                              detail::kMsgBadService, m_service->getSvc().c_str(),
-                              m_service->getSvr()->getName().c_str());
+                              detail::kMsgBadService, m_service->getSvc().c_str(), server.c_str());
 }
 
 // A trace's texts are made only when the trace is taken.

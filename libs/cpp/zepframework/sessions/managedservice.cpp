@@ -60,6 +60,13 @@ void ManagedService::setID(const String& id) {
   m_session->putService(self);
 }
 
+Dunlib400::CSmartRefCountPtr<IServiceMgr> ManagedService::holdServiceMgr() {
+  MRWLockHelper<ManagedSession> read(m_session, MRWLockHelper<ManagedSession>::READ);
+  m_session->checkState();
+  if (!m_serviceMgr->addRefUnlessZero()) m_session->throwExpired();
+  return Dunlib400::CSmartRefCountPtr<IServiceMgr>(m_serviceMgr);
+}
+
 void ManagedService::pulse() {
   if (m_session->isExpired()) return;
   m_serviceMgr->pulse();

@@ -71,10 +71,13 @@ void ManagedSession::setCMS(const String& cms) {
 }
 
 bool ManagedSession::checkState() const {
-  if (isExpired())
-    throw ZEPFrameworkException(ZEPFrameworkException::SESSION_EXPIRED, u"Session has expired", detail::kMsgSessionLost,
-                                getCMS().c_str());
+  if (isExpired()) throwExpired();
   return false;
+}
+
+void ManagedSession::throwExpired() const {
+  throw ZEPFrameworkException(ZEPFrameworkException::SESSION_EXPIRED, u"Session has expired", detail::kMsgSessionLost,
+                              getCMS().c_str());
 }
 
 void ManagedSession::lock() { detail::ReadLockOrReport(*m_lock, kLockReports); }
@@ -185,6 +188,16 @@ void ManagedSession::expire() {
   Lock write(this, Lock::WRITE);
   setState(EXPIRED);
   dropped = takeServices();
+}
+
+void ManagedSession::expireOrReport() noexcept {
+  if (isExpired()) return;
+  ServiceMap dropped;  // released after the lock
+  const bool held = detail::WriteLockOrReport(*m_lock, kLockReports);
+  setState(EXPIRED);
+  if (!held) return;
+  dropped = takeServices();
+  detail::ReleaseOrReport(*m_lock, kLockReports);
 }
 
 void ManagedSession::getServiceInfo(const ServiceInfo& info) const {

@@ -76,6 +76,7 @@ class ManagedSession : public Dunlib400::CRefCount {
   bool isExpired() const { return getState() == EXPIRED; }
   // Throws code 1 "Session has expired" (61300, the CMS) once expired.
   bool checkState() const;
+  [[noreturn]] void throwExpired() const;
 
   void lock();
   void lockModify();
@@ -107,6 +108,9 @@ class ManagedSession : public Dunlib400::CRefCount {
   static String parseRedirectTarget(const ZEP_zep_abuse& abuse);
 
   void expire();
+  // expire for destructors: a write lock that cannot be had is reported, the
+  // session is marked expired all the same and its services stay until it goes.
+  void expireOrReport() noexcept;
   void getServiceInfo(const ServiceInfo& info) const;
   bool equals(const Ptr& other) const;
 

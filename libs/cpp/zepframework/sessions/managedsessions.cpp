@@ -60,7 +60,7 @@ ManagedSessions::ManagedSessions(ServiceMgr* manager)
 ManagedSessions::~ManagedSessions() {
   std::set<ManagedSession*> seen;
   for (const auto& entry : m_sessions)
-    if (seen.insert(entry.second.get()).second) entry.second->expire();
+    if (seen.insert(entry.second.get()).second) entry.second->expireOrReport();
   if (m_hasRedirectionKey) Dunlib400::JTCTSS::release(m_redirectionKey);
 }
 
