@@ -286,6 +286,22 @@ TEST(ServiceMgrProcess, ASpecNamingAServerKilledForGoodEndsInCode5) {
   EXPECT_FALSE(CORBA::is_nil(moved));
 }
 
+// Process-wide call and connect time-outs for a scope (the first call on a
+// new connection is bounded by the connect time-out); the test's own after it.
+class ShortTimeouts {
+ public:
+  explicit ShortTimeouts(uint32_t ms) { Set(ms); }
+  ~ShortTimeouts() { Set(static_cast<uint32_t>(std::stoul(ZepTest::kCallTimeoutMs))); }
+  ShortTimeouts(const ShortTimeouts&) = delete;
+  ShortTimeouts& operator=(const ShortTimeouts&) = delete;
+
+ private:
+  static void Set(uint32_t ms) {
+    omniORB::setClientCallTimeout(ms);
+    omniORB::setClientConnectTimeout(ms);
+  }
+};
+
 TEST(ServiceMgrProcess, FailuresThatAreNotRetriedPassThrough) {
   ManagerPeer peer;
   ASSERT_EQ("", peer.error());
@@ -297,10 +313,7 @@ TEST(ServiceMgrProcess, FailuresThatAreNotRetriedPassThrough) {
   ASSERT_EQ("", cms.error());
   silent.Pause();  // accepts connections, answers nothing
 
-  // The first call on a new connection is bounded by the connect time-out.
   constexpr uint32_t kCallTimeoutMs = 1500;
-  omniORB::setClientCallTimeout(kCallTimeoutMs);
-  omniORB::setClientConnectTimeout(kCallTimeoutMs);
   // The silent server fails the factory's probe (bounded by P) and is marked
   // failed; the forbidding one answers the probe and refuses the request.
   const struct {
@@ -317,21 +330,24 @@ TEST(ServiceMgrProcess, FailuresThatAreNotRetriedPassThrough) {
     ManagerOverCms manager;
     manager->setProbeTimeout(kCallTimeoutMs / 2);
     ServerSpec::Ptr spec = Spec(c.server, c.kind, cms);
-    const auto start = std::chrono::steady_clock::now();
+    // The discovery runs first, under the test's own time-outs: a loaded
+    // machine may take longer than the short ones over it.
+    ASSERT_FALSE(manager->getYORVFactoryIOR(spec, kUserUri).isEmpty());
     std::string thrown;
-    try {
-      CORBA::Object_var service = manager->getUnmanagedService(u"InfoStore", spec, kUserUri);
-    } catch (const CORBA::SystemException& e) {
-      thrown = e._name();
+    const auto start = std::chrono::steady_clock::now();
+    {
+      ShortTimeouts bounded(kCallTimeoutMs);
+      try {
+        CORBA::Object_var service = manager->getUnmanagedService(u"InfoStore", spec, kUserUri);
+      } catch (const CORBA::SystemException& e) {
+        thrown = e._name();
+      }
     }
     EXPECT_EQ(thrown, c.exception);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * kCallTimeoutMs))
         << "tried more than once";
     EXPECT_EQ(manager->hasValidServer(spec), c.stillValid);
   }
-  const uint32_t testTimeoutMs = std::stoul(ZepTest::kCallTimeoutMs);
-  omniORB::setClientCallTimeout(testTimeoutMs);
-  omniORB::setClientConnectTimeout(testTimeoutMs);
   EXPECT_EQ(peer.Calls(ManagerPeer::FORBIDDING), (std::vector<std::string>{"forbidding newService InfoStore uri="}));
   silent.Resume();
 }
