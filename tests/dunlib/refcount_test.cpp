@@ -44,3 +44,20 @@ TEST(CRefCount, ConcurrentHoldersReleaseExactlyOnce) {
   p.reset();
   EXPECT_EQ(deaths, 1);
 }
+
+// A holder of an uncounted pointer takes a reference while the object lives,
+// and none once its count reached zero: a going object is never revived.
+TEST(CRefCount, AddRefUnlessZeroNeverRevivesAGoingObject) {
+  struct Probe : CRefCount {
+    explicit Probe(bool& revived) : revived(revived) {}
+    ~Probe() override { revived = addRefUnlessZero(); }
+    bool& revived;
+  };
+  bool revived = true;
+  auto probe = MakeRefCounted<Probe>(revived);
+  ASSERT_TRUE(probe->addRefUnlessZero());
+  EXPECT_EQ(probe->getRefCount(), 2);
+  probe->release();
+  probe.reset();  // the destructor runs with the count at zero
+  EXPECT_FALSE(revived);
+}
