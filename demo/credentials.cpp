@@ -1,8 +1,10 @@
 #include "credentials.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <utility>
+
+#include <dunlib/privatefile.h>
 
 namespace ZepDemo {
 namespace {
@@ -19,13 +21,10 @@ std::string NextLine(const std::string& text, std::size_t& from) {
 }  // namespace
 
 std::string ReadSecretFile(const std::filesystem::path& file) {
-  std::error_code failed;
-  const std::uintmax_t size = std::filesystem::file_size(file, failed);
-  if (failed) throw CredentialsError(file.string() + ": " + failed.message());
-  if (size > kMaxSecretFileBytes) throw CredentialsError(file.string() + ": larger than a secret file may be");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw CredentialsError(file.string() + ": cannot be opened");
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string why;
+  std::optional<std::string> text = Dunlib400::ReadPrivateFile(file.string(), kMaxSecretFileBytes, why);
+  if (!text) throw CredentialsError(why);
+  return *std::move(text);
 }
 
 Credentials ReadCredentials(const std::filesystem::path& file) {

@@ -23,8 +23,9 @@ class CredentialsError : public std::runtime_error {
 
 constexpr std::uintmax_t kMaxSecretFileBytes = 4096;
 
-// The file's whole text, at most kMaxSecretFileBytes; throws CredentialsError
-// naming the file, never its contents.
+// The file's whole text, at most kMaxSecretFileBytes, from a regular file of
+// this user that its group and others may not read, opened without following
+// a link; throws CredentialsError naming the file and why, never its contents.
 std::string ReadSecretFile(const std::filesystem::path& file);
 Credentials ReadCredentials(const std::filesystem::path& file);
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,8 @@
 #include "support/standincms.h"
 #include "support/standinlogon.h"
 #include "support/widetext.h"
+#include "testsupport/childprocess.h"
+#include "testsupport/fileowner.h"
 
 using namespace Dunlib400;
 using namespace Zeplibhelper400;
@@ -268,3 +273,46 @@ TEST_F(StandInLogonTest, ItsOutputHoldsNoSessionIdTokenOrPassword) {
 }
 
 }  // namespace
+
+// The stand-in does not start on a secret file that another may read, that
+// is a link or that belongs to another user; it names the file and why.
+TEST(StandInSecrets, FilesOthersMayReadOrReplaceAreRefusedAtTheStart) {
+  namespace fs = std::filesystem;
+  const StandInLogon logon;
+  const fs::path folder = logon.credentialsFile().parent_path();
+  const fs::path table = folder / "table.json";
+  std::ofstream(table) << R"({"cluster": "secretcluster", "servers": []})";
+  const fs::path readable = folder / "readable";
+  fs::copy_file(logon.credentialsFile(), readable);
+  fs::permissions(readable, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+  const fs::path linked = folder / "linked";
+  fs::create_symlink(logon.tokenKeyFile(), linked);
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string refusal;
+  };
+  std::vector<Case> cases = {
+      {"credentials 0644", {"--credentials", readable.string()},
+       readable.string() + ": may be read by its group or by others"},
+      {"linked token key", {"--credentials", logon.credentialsFile().string(), "--token-key", linked.string()},
+       linked.string() + ": is a symbolic link"},
+  };
+  if (ZepTest::RunsAsRoot()) {
+    const fs::path foreign = folder / "foreign";
+    fs::copy_file(logon.tokenKeyFile(), foreign);
+    ZepTest::ChangeOwner(foreign.string(), ZepTest::kOtherUser, ZepTest::kOtherUser);
+    cases.push_back({"another user's token key", {"--token-key", foreign.string()},
+                     foreign.string() + ": belongs to another user"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{"--table", table.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ZepTest::ChildProcess cms(std::string(std::getenv("ZEP_TEST_BIN_DIR")) + "/standin_cms", args,
+                              ZepTest::ChildProcess::Output::StdoutAndStderr);
+    EXPECT_EQ(cms.ReadLine(StandInCms::kTimeout), "standin_cms: " + c.refusal);
+    EXPECT_EQ(cms.Finish(StandInCms::kTimeout), 1);
+  }
+}
