@@ -7,9 +7,10 @@
 // the factory in the name service's context "demo" under its name and kind.
 // Its first line of output names the listener's address, its second the
 // factory's IOR; it runs until a client calls killServer on the factory
-// (0xFFFF reaches the server's stop through the factory's stop thread) or,
-// with --until-input-closes, until its standard input closes. The main
-// thread then stops the factory, which unbinds it, and the ORB.
+// (0xFFFF reaches the server's stop through the factory's stop thread), until
+// SIGTERM or SIGINT (which take that same path from a thread that waits for
+// them) or, with --until-input-closes, until its standard input closes. The
+// main thread then stops the factory, which unbinds it, and the ORB.
 //
 //   demo_server [--host <address>] [--name <factory name>] [--kind <kind>] [--service <name>]...
 //               [--nil-service <name>]... [--refuse] [--until-input-closes]
@@ -32,6 +33,7 @@
 
 #include <dunlib/csisocket.h>
 #include <dunlib/siservercontroller.h>
+#include <dunlib/stopsignals.h>
 #include <dunlib/szepstring.h>
 
 #include "demostartup.h"
@@ -210,6 +212,10 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, ZepDem
 
 int main(int argc, char** argv) {
   const Options options = TakeOptions(argc, argv);
+  auto server = Dunlib400::MakeRefCounted<ZepDemo::FactoryServer>();
+  // SIGTERM and SIGINT stop the server as killServer(0xFFFF) does: it unbinds
+  // its factory and the main thread stops the ORB. Before any other thread starts.
+  const Dunlib400::StopSignalThread stopSignals([server] { server->KillByServer(); });
   ZepDemo::UtilityScope utilities;
   if (ZepDemo::HostFamily(options.host.c_str()) == 0) {
     std::string host;
@@ -225,7 +231,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   int result = 1;
-  auto server = Dunlib400::MakeRefCounted<ZepDemo::FactoryServer>();
   Dunlib400::SIServerController controller(server);
   try {
     result = Serve(orb.orb, orb.boa, options, *server);

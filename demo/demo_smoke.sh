@@ -61,6 +61,7 @@ expected=(
   '^stand-in CMS: logon granted session #1$'
   '^servers asked to stop: 1 still running$'
   '^demo: servers stopped$'
+  '^demo: demo\.SampleServer3 \(PID [0-9]+\) stopped by SIGTERM with status 0$'
   '^name service at HOST:[0-9]+: 1 factory of kind "APSClassFactory" in context "demo"$'
   "^stand-in CMS: query SELECT SI_NAME, SI_SERVER_NAME, SI_SERVER_KIND, SI_SERVER_IOR, SI_SERVER_IS_ALIVE FROM KX_SYSTEMOBJS WHERE \\(SI_PARENTID=16 AND SI_SERVER_KIND = 'APSClassFactory'\\) ORDER BY SI_NAME ASC$"
   '^demo: stand-in CMS stopped$'

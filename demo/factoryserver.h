@@ -23,10 +23,14 @@ class FactoryServer : public Dunlib400::SIServer {
   // The factory that stop asks; nullptr while there is none.
   void Serve(ServiceFactory* factory);
   void stop() override;
+  // killServer(0xFFFF) on the factory, the path a client's call takes; before
+  // a factory is served, on the first one served.
+  void KillByServer();
 
  private:
   std::mutex mutex_;
   ServiceFactory* factory_ = nullptr;
+  bool killPending_ = false;
 };
 
 }  // namespace ZepDemo

@@ -8,7 +8,8 @@
 # with a query before and after, runs demo_client against both servers and
 # the CMS, kills the server that holds the client's marked query by its PID
 # (the client's failover proxy then moves to the other server), waits for
-# both servers to stop, checks that the other one ended with status 0 and
+# both servers to stop, checks that the other one ended with status 0,
+# stops a third server with SIGTERM (status 0, its binding gone), checks
 # that only the killed one left a binding in the name service, then stops
 # the CMS and omniNames. Ends within about a minute whatever happens, and ends only
 # the processes it started, by their PIDs.
@@ -46,12 +47,13 @@ export ZEP_RESOURCE_DIR=$demo_dir/resources
 
 server_pid=""
 second_pid=""
+third_pid=""
 killed_pid=""
 killed_name=""
 cms_pid=""
 names_pid=""
 finish() {
-  for pid in $server_pid $second_pid $cms_pid; do
+  for pid in $server_pid $second_pid $third_pid $cms_pid; do
     if kill -0 "$pid" 2>/dev/null; then
       echo "demo: stopping PID $pid" >&2
       kill "$pid" 2>/dev/null || true
@@ -238,6 +240,25 @@ for pid in $server_pid $second_pid; do
 done
 server_pid="" second_pid=""
 echo "demo: servers stopped"
+
+# A server ended by SIGTERM stops as killServer(0xFFFF) stops it: it unbinds
+# its factory (the bindings below show none of it) and ends with status 0.
+exec 8< <(exec "$bin_dir/demo_server" --host "$host" --name demo.SampleServer3)
+third_pid=$!
+read_server 8
+kill -TERM "$third_pid"
+deadline=$((SECONDS + wait_seconds))
+while kill -0 "$third_pid" 2>/dev/null && ((SECONDS < deadline)); do
+  read -r -t 1 -u 8 _ || true
+done
+third_status=0
+wait "$third_pid" || third_status=$?
+echo "demo: demo.SampleServer3 (PID $third_pid) stopped by SIGTERM with status $third_status"
+third_pid=""
+if ((third_status != 0)); then
+  echo "demo: the server ended by SIGTERM did not stop cleanly" >&2
+  exit 1
+fi
 bindings=$(timeout "$wait_seconds" "$bin_dir/demo_client" --bindings)
 printf '%s\n' "$bindings"
 # The killed server could not unbind its factory; the other one did.
