@@ -99,7 +99,8 @@ std::u16string TraceParam::Decimal(uint64_t n) {
   return std::u16string(digits.begin(), digits.end());
 }
 
-void WriteEvent(int32_t level, int32_t category, uint32_t messageId, const SWCharString* params, size_t count) {
+void WriteEvent(int32_t level, int32_t category, uint32_t messageId, const SWCharString* params, size_t count,
+                EventEcho echo) {
   SEventRecord record;
   record.level = level;
   record.category = category;
@@ -115,6 +116,10 @@ void WriteEvent(int32_t level, int32_t category, uint32_t messageId, const SWCha
     CaptureAccess::Add(*capture, std::move(record));
     return;
   }
+  const bool noTargetChosen =
+      !core.settings.eventTargetChosen || core.settings.eventTarget == SLogSettings::EventTarget::Off;
+  if (echo == EventEcho::WhenNoTargetChosen && noTargetChosen)
+    LogFile::StandardError().WriteLine(RenderEvent(stamp, record));
   switch (core.settings.eventTarget) {
     case SLogSettings::EventTarget::Off:
       return;

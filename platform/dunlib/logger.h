@@ -68,7 +68,9 @@ class TraceParam {
   std::u16string_view view_;
 };
 
-void WriteEvent(int32_t level, int32_t category, uint32_t messageId, const SWCharString* params, size_t count);
+enum class EventEcho { Never, WhenNoTargetChosen };
+void WriteEvent(int32_t level, int32_t category, uint32_t messageId, const SWCharString* params, size_t count,
+                EventEcho echo = EventEcho::Never);
 
 }  // namespace detail
 
@@ -117,6 +119,16 @@ void SLog(int32_t level, int32_t category, uint32_t messageId, const P&... param
   static_assert(sizeof...(P) <= kMaxEventParams, "an event-log record takes at most ten parameters");
   const SWCharString list[] = {SWCharString(params)..., SWCharString()};
   detail::WriteEvent(level, category, messageId, list, sizeof...(P));
+}
+
+// SLog for a record the host must not miss (a start-up that fails, a
+// setting that had to be replaced): while the host has chosen no event
+// target (ZEP_EVENTLOG unset, or "off") the record goes to standard error too.
+template <class... P>
+void SLogVisible(int32_t level, int32_t category, uint32_t messageId, const P&... params) {
+  static_assert(sizeof...(P) <= kMaxEventParams, "an event-log record takes at most ten parameters");
+  const SWCharString list[] = {SWCharString(params)..., SWCharString()};
+  detail::WriteEvent(level, category, messageId, list, sizeof...(P), detail::EventEcho::WhenNoTargetChosen);
 }
 
 class SLogger {

@@ -90,6 +90,7 @@ SLogSettings SLogSettings::Read(const std::function<const char*(const char*)>& l
   }
 
   std::string_view events = value("ZEP_EVENTLOG");
+  settings.eventTargetChosen = !events.empty();
   if (IsKeyword(events, "off")) {
     settings.eventTarget = EventTarget::Off;
   } else if (!events.empty() && !IsKeyword(events, "syslog")) {

@@ -36,6 +36,7 @@ struct SLogSettings {
   std::string traceFile;  // empty: standard error
   EventTarget eventTarget = EventTarget::Syslog;
   std::string eventFile;
+  bool eventTargetChosen = false;  // ZEP_EVENTLOG was set
 
   // `lookup` gives a variable's value or null when it is unset.
   static SLogSettings Read(const std::function<const char*(const char*)>& lookup, std::vector<std::string>& problems);

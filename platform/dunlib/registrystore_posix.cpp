@@ -9,10 +9,13 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "dunlib/logger.h"
 #include "dunlib/registryexception.h"
 #include "dunlib/registrystore.h"
+#include "dunlib/unicode.h"
 
 namespace Dunlib400 {
 namespace {
@@ -194,9 +197,30 @@ class FileLock {
   FileDescriptor fd_;
 };
 
+constexpr int32_t kEventCategorySettings = 29;
+constexpr uint32_t kEventNoRegistryFolder = 35735;  // %1 the folder
+
+// A misspelt ZEP_REGISTRY_DIR would silently give every default: one warning
+// per folder that does not exist.
+void WarnOfMissingFolder() {
+  const std::string dir = EnvText("ZEP_REGISTRY_DIR");
+  struct stat st;
+  if (dir.empty() || ::stat(dir.c_str(), &st) == 0 || errno != ENOENT) return;
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!reported.insert(dir).second) return;
+  }
+  SLogVisible(1, kEventCategorySettings, kEventNoRegistryFolder, SWCharString(Utf8ToUtf16Lossy(dir)));
+}
+
 class FileRegistryStore : public SRegistryStore {
  public:
-  RegistryDocument Load(SRegistryHive hive) override { return LoadFile(SRegistry::FilePath(hive)); }
+  RegistryDocument Load(SRegistryHive hive) override {
+    WarnOfMissingFolder();
+    return LoadFile(SRegistry::FilePath(hive));
+  }
 
   void Modify(SRegistryHive hive, const std::function<bool(RegistryDocument&)>& change) override {
     const std::string path = SRegistry::FilePath(hive);

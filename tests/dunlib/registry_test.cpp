@@ -1,3 +1,4 @@
+#include <dunlib/logcapture.h>
 #include <dunlib/registry.h>
 #include <dunlib/registryexception.h>
 #include <dunlib/registrystore.h>
@@ -66,6 +67,25 @@ TEST_F(RegistryFileTest, MissingFileIsEmptyAndReadingCreatesNothing) {
   EXPECT_TRUE(kvr.EnumValues().empty());
   EXPECT_FALSE(kvr.DeleteValue(u"NumericIP"));
   EXPECT_FALSE(fs::exists(machineFile()));
+}
+
+// A misspelt folder gives the defaults, and one warning that names it.
+TEST_F(RegistryFileTest, AFolderThatDoesNotExistIsOneWarning) {
+  const fs::path misspelt = dir_ / "regsitry";
+  SetEnvironmentVariable("ZEP_REGISTRY_DIR", misspelt.string());
+  SLogCapture capture;
+  CompanyRegistry kvr(u"KVR");
+  EXPECT_EQ(kvr.ReadValue(u"NumericIP"), SWCharString());
+  EXPECT_EQ(kvr.ReadValue(u"IPv4Server"), SWCharString());
+  const auto events = capture.Events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].level, 1);
+  EXPECT_EQ(events[0].messageId, 35735u);
+  EXPECT_EQ(events[0].text, Wide("The registry folder " + misspelt.string() +
+                                 " (ZEP_REGISTRY_DIR) does not exist; every setting read from it takes its default."));
+  SetEnvironmentVariable("ZEP_REGISTRY_DIR", dir_.string());
+  EXPECT_EQ(kvr.ReadValue(u"NumericIP"), SWCharString());
+  EXPECT_EQ(capture.Events().size(), 1u);
 }
 
 TEST_F(RegistryFileTest, MalformedFileIsAClearErrorAndIsNeverRewritten) {

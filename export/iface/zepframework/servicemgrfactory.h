@@ -10,7 +10,8 @@
 // an empty pointer). release counts one user off and drops the manager with
 // the last one; a release with no user left is reported and counts nothing.
 // reset forgets the manager without releasing it or touching the count.
-// ServiceMgrFactoryInit pairs init and release over a scope:
+// ServiceMgrFactoryInit pairs init and release over a scope; after a failed
+// start it releases nothing, so it never takes a count another user holds:
 //
 //   ServiceMgrFactoryInit serviceManager;
 //   CSmartRefCountPtr<IServiceMgr> manager = ServiceMgrFactory::getServiceMgr();
@@ -51,6 +52,10 @@ class ServiceMgrFactory {
 
  private:
   friend class ServiceMgrFactoryTesting;
+  friend class ServiceMgrFactoryInit;
+
+  // init; true when it counted a user.
+  static bool countOneUser();
 
   // Adds one user while there is one already.
   static bool countUpWhileInUse();
@@ -65,10 +70,15 @@ class ServiceMgrFactory {
 
 class ServiceMgrFactoryInit {
  public:
-  ServiceMgrFactoryInit() { ServiceMgrFactory::init(); }
-  ~ServiceMgrFactoryInit() { ServiceMgrFactory::release(); }
+  ServiceMgrFactoryInit() : m_counted(ServiceMgrFactory::countOneUser()) {}
+  ~ServiceMgrFactoryInit() {
+    if (m_counted) ServiceMgrFactory::release();
+  }
   ServiceMgrFactoryInit(const ServiceMgrFactoryInit&) = delete;
   ServiceMgrFactoryInit& operator=(const ServiceMgrFactoryInit&) { return *this; }
+
+ private:
+  bool m_counted;  // this guard's init counted a user
 };
 
 }  // namespace Zeplibhelper400

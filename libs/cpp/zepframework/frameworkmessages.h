@@ -25,6 +25,11 @@ constexpr uint32_t kMsgNotRecoverable = 61312;
 constexpr uint32_t kMsgUpgradeRefused = 61313;
 constexpr uint32_t kMsgQueryTooLarge = 61314;
 
+// Event records of the service manager's start (category 29, the settings).
+constexpr int32_t kEventCategorySettings = 29;
+constexpr uint32_t kEventManagerNotStarted = 35733;  // %1 the registry file, %2 the reason
+constexpr uint32_t kEventKVRValueReplaced = 35734;   // %1 the value's name, %2 its text, %3 what is used
+
 }  // namespace detail
 }  // namespace Zeplibhelper400
 

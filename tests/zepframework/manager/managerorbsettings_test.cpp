@@ -4,7 +4,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include <dunlib/logcapture.h>
 #include <dunlib/registrystore.h>
 #include <zepframework/kvrregistry.h>
 
@@ -144,3 +146,54 @@ TEST_F(ManagerOrbSettingsTest, TheViewIsTheKVRKeyOfTheMachineHive) {
 }
 
 }  // namespace
+
+// One warning per value that was replaced or passed on unparsed; none for
+// values used as they stand.
+TEST_F(ManagerOrbSettingsTest, EachReplacedValueIsOneWarning) {
+  using Values = std::map<std::u16string, std::u16string>;
+  const struct {
+    const char* name;
+    Values values;
+    std::vector<std::u16string> warnings;
+  } cases[] = {
+      {"values used as they stand",
+       {{u"NumericIP", u"TRUE"}, {u"IPv4Server", u"false"}, {u"ConnectionPool", u"7"}, {u"ConnectionTimeout", u"0"},
+        {u"ThreadPoolSize", u"0"}},
+       {}},
+      {"unreadable values",
+       {{u"IPv4Server", u"maybe"}, {u"ConnectionPool", u"-3"}, {u"ConnectionTimeout", u"soon"},
+        {u"ThreadPoolSize", u"lots"}},
+       {u"The KVR value IPv4Server \"maybe\" cannot be used as it stands; it is neither true nor false and counts as "
+        u"true.",
+        u"The KVR value ConnectionPool \"-3\" cannot be used as it stands; it is not a number: the ORB gets it "
+        u"unparsed and the pool policy 5.",
+        u"The KVR value ConnectionTimeout \"soon\" cannot be used as it stands; it is not a number of milliseconds "
+        u"and 600000 is used.",
+        u"The KVR value ThreadPoolSize \"lots\" cannot be used as it stands; it is not a number and the BOA uses a "
+        u"thread per request."}},
+      {"values out of range",
+       {{u"ConnectionPool", u"150"}, {u"ConnectionTimeout", u"29999"}, {u"ThreadPoolSize", u"151"}},
+       {u"The KVR value ConnectionPool \"150\" cannot be used as it stands; a pool above 100 connections becomes 5.",
+        u"The KVR value ConnectionTimeout \"29999\" cannot be used as it stands; a time-out below 30000 ms becomes "
+        u"600000.",
+        u"The KVR value ThreadPoolSize \"151\" cannot be used as it stands; a pool below 12 or above 150 threads "
+        u"becomes 32."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dunlib400::SRegistry::UseInMemoryStoreForTesting();
+    KVRRegistry kvr(u"");
+    for (const auto& [name, value] : c.values)
+      kvr.WriteValue(Dunlib400::SWCharString(std::u16string_view(name)),
+                     Dunlib400::SWCharString(std::u16string_view(value)));
+    Dunlib400::SLogCapture capture;
+    Zeplibhelper400::ReadManagerOrbSettings(KVRRegistry(u""));
+    std::vector<std::u16string> warnings;
+    for (const auto& event : capture.Events()) {
+      EXPECT_EQ(event.level, 1);
+      EXPECT_EQ(event.messageId, 35734u);
+      warnings.push_back(event.text.str());
+    }
+    EXPECT_EQ(warnings, c.warnings);
+  }
+}

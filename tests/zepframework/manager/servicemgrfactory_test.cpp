@@ -124,6 +124,21 @@ TEST_F(ServiceMgrFactoryTest, AManagerThatCannotBeMadeLeavesNothing) {
   EXPECT_EQ(reports.front(), (frameworktest::Report{"ServiceMgrFactory", "false", "Out of memory"}));
 }
 
+TEST_F(ServiceMgrFactoryTest, AGuardWhoseStartFailedLeavesAnotherUsersCount) {
+  ServiceMgrFactoryTesting::setMaker(MakeNone);
+  {
+    Dunlib400::SLogCapture capture;
+    Zeplibhelper400::ServiceMgrFactoryInit failed;
+    ServiceMgrFactoryTesting::setMaker(MakeCounted);
+    ServiceMgrFactory::init();  // another user's start succeeds meanwhile
+  }
+  EXPECT_EQ(ServiceMgrFactoryTesting::initCount(), 1);
+  EXPECT_EQ(g_destroyed, 0);
+  EXPECT_TRUE(ServiceMgrFactory::getServiceMgr());
+  ServiceMgrFactory::release();
+  EXPECT_EQ(g_destroyed, 1);
+}
+
 TEST_F(ServiceMgrFactoryTest, RacingUsersAlwaysFindALiveManager) {
   constexpr int kThreads = 8;
   constexpr int kRounds = 300;

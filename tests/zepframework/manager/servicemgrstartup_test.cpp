@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,11 +15,14 @@
 #include <dunlib/registrystore.h>
 #include <orb/obproperties.h>
 #include <orb/orbinit.h>
+#include <testsupport/environment.h>
 #include <testsupport/forkedchild.h>
+#include <testsupport/stderrcapture.h>
 #include <zepframework/kvrregistry.h>
 #include <zepframework/servicemgrfactory.h>
 
 #include "support/loopbacklistener.h"
+#include "support/scratchfolder.h"
 #include "support/widetext.h"
 
 using Zeplibhelper400::ServiceMgrFactory;
@@ -141,3 +145,44 @@ TEST(ServiceMgrStartUp, AnOrbTheLibraryMadeIsTakenWithoutReadingKVR) {
 }
 
 }  // namespace
+
+namespace {
+
+// A registry folder of the test's own holding `machine` as machine.json.
+class RegistryFolder {
+ public:
+  explicit RegistryFolder(const std::string& machine) : scratch_("servicemgrstartup_test") {
+    ZepTest::SetEnvironmentVariable("ZEP_REGISTRY_DIR", scratch_.path().string());
+    Dunlib400::SRegistry::UseFileStore();
+    std::ofstream(machineFile()) << machine;
+  }
+  std::string machineFile() const { return (scratch_.path() / "machine.json").string(); }
+
+ private:
+  ZepTest::ScratchFolder scratch_;
+};
+
+}  // namespace
+
+// The registry's reason reaches the host: to standard error while it chose no
+// event target, and as one event record.
+TEST(ServiceMgrStartUp, AMalformedMachineFileSaysWhereTheManagerStopped) {
+  InChild([] {
+    const RegistryFolder registry("{\"Software/Velmarch/KVR\": {\"IPv4Server\": \"false\",}}");
+    const std::string expected = "The service manager could not start: the registry " + registry.machineFile() +
+                                 " cannot be read (malformed registry file: not valid JSON at line 1, column ";
+    {
+      ZepTest::StandardErrorCapture stderrText;
+      ServiceMgrFactory::init();
+      EXPECT_NE(stderrText.Text().find(expected), std::string::npos) << stderrText.Text();
+    }
+    Dunlib400::SLogCapture capture;
+    ServiceMgrFactory::init();
+    EXPECT_FALSE(ServiceMgrFactory::getServiceMgr());
+    const auto events = capture.Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].messageId, 35733u);
+    EXPECT_EQ(events[0].level, 0);
+    EXPECT_NE(ZepTest::Narrow(events[0].text).find(expected), std::string::npos);
+  });
+}

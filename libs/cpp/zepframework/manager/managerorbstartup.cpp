@@ -2,11 +2,14 @@
 
 #include <dunlib/logger.h>
 #include <dunlib/paramlineargs.h>
+#include <dunlib/registryexception.h>
+#include <dunlib/unicode.h>
 #include <orb/orbinit.h>
 #include <zepframework/kvrregistry.h>
 #include <zeplibhelper/corbainit.h>
 #include <zeplibhelper/ociconfig.h>
 
+#include "frameworkmessages.h"
 #include "managerorbsettings.h"
 
 namespace Zeplibhelper400 {
@@ -54,6 +57,11 @@ bool StartManagerOrb(CORBA::ORB_var& orb, CORBA::BOA_var& boa, uint32_t& probeTi
       StartFromSettings(orb, boa, probeTimeoutMs);
     }
     return true;
+  } catch (const Dunlib400::SRegistryException& e) {
+    const Dunlib400::SWCharString path(Dunlib400::Utf8ToUtf16Lossy(e.getPath()));
+    const Dunlib400::SWCharString reason(Dunlib400::Utf8ToUtf16Lossy(e.getReason()));
+    STRACE(0, u"ServiceMgr: the registry %1 cannot be read (%2)", path, reason);
+    Dunlib400::SLogVisible(0, detail::kEventCategorySettings, detail::kEventManagerNotStarted, path, reason);
   } catch (const CORBA::SystemException& e) {
     Dunlib400::SWCharString name;
     name.copyFrom(e._name());

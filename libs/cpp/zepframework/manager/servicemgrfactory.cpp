@@ -53,14 +53,17 @@ IServiceMgr* ServiceMgrFactory::startManager() {
   return manager.detach();
 }
 
-void ServiceMgrFactory::init() {
-  if (countUpWhileInUse()) return;
+void ServiceMgrFactory::init() { countOneUser(); }
+
+bool ServiceMgrFactory::countOneUser() {
+  if (countUpWhileInUse()) return true;
   Dunlib400::CS_Lock factory(s_factoryLock);
-  if (countUpWhileInUse()) return;
+  if (countUpWhileInUse()) return true;
   IServiceMgr* manager = startManager();
-  if (!manager) return;
+  if (!manager) return false;
   s_svcMgr = manager;
   s_initCount.store(1);
+  return true;
 }
 
 void ServiceMgrFactory::release() {
