@@ -60,6 +60,11 @@ int NS_InitNameService(CORBA::ORB_ptr orb, NS_Handle* handle, const char16_t* ur
   CORBA::ORB_var owned(orb);
   if (!handle || CORBA::is_nil(orb)) return 0;
   *handle = nullptr;
+  const SWCharString uriText(uri);
+  if (!Zepnameservice::IsUsableURI(uriText)) {
+    STRACE(0, u"NS_InitNameService: the name-server address in %1 is not host:port; no handle", uriText);
+    return 0;
+  }
   try {
     *handle = new NS_Client(owned._retn());
   } catch (const std::bad_alloc&) {

@@ -17,6 +17,9 @@
 // reference "NameService". A SOCKS route is kept but not used: omniORB
 // cannot route through SOCKS.
 //
+// An address that is neither empty, a host nor host:port is refused by
+// NS_InitNameService: it returns 0 and sets no handle, so nothing retries it.
+//
 // References: NS_InitNameService takes over one reference of the ORB,
 // NS_Register and NS_CheckValidity one of the object (pass a duplicate).
 //

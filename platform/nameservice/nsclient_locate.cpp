@@ -73,6 +73,19 @@ SWCharString Unreachable(const SWCharString& where, const std::string& address, 
 
 }  // namespace
 
+bool IsUsableURI(const SWCharString& uri) {
+  SWCharString route;
+  SWCharString address;
+  Dunlib400::SocksHelpers::SplitURI(uri, route, address);
+  if (address.isEmpty()) return true;
+  try {
+    NameServiceAddress(address);
+    return true;
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
 Client::Client(const Client& other)
     : orb_(CORBA::ORB::_duplicate(other.orb_.in())),
       root_(CosNaming::NamingContext::_duplicate(other.root_.in())),

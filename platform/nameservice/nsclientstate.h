@@ -17,6 +17,9 @@
 
 namespace Zepnameservice {
 
+// Whether the URI's name-server address can be used: empty, host or host:port.
+bool IsUsableURI(const Dunlib400::SWCharString& uri);
+
 class Client {
  public:
   explicit Client(CORBA::ORB_ptr adoptedOrb) : orb_(adoptedOrb) {}

@@ -280,33 +280,36 @@ TEST_F(NSClientTest, DuplicateHandleOutlivesTheFirst) {
   EXPECT_EQ(0, ns_->ReleaseNameService(&second));
 }
 
-TEST_F(NSClientTest, InitFailuresLeaveAHandleThatTells) {
-  struct Case {
-    std::string address;
-    NS_ErrorCode code;
-  };
-  ZepTest::OmniNames absent(scratch_->path() / "absent");  // its port, with nothing listening
-  const Case cases[] = {
-      {"no/such:1", NS_ERR_BAD_ADDRESS},
-      {"127.0.0.1:99999", NS_ERR_BAD_ADDRESS},
-      {"127.0.0.1:" + std::to_string(absent.port()), NS_ERR_COMMUNICATION},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.address);
+// An address that is not host:port gets no handle, so nothing retries it; a
+// name service that is not there leaves a handle that says why.
+TEST_F(NSClientTest, InitRefusesAMalformedAddressAndTellsWhyAnotherFailed) {
+  for (const char* address : {"no/such:1", "127.0.0.1:99999", "host:port:1"}) {
+    SCOPED_TRACE(address);
     NS_Handle h = nullptr;
-    const auto began = Clock::now();
     EXPECT_EQ(0, ns_->InitNameService(CORBA::ORB::_duplicate(ZepTest::TestOrb()), &h,
-                                      ZepTest::Wide(c.address).c_str(), false));
-    EXPECT_LT(Clock::now() - began, kCallTimeout + std::chrono::seconds(2));
-    ASSERT_NE(h, nullptr);
-    const Error e = LastError(h);
-    EXPECT_EQ(e.code, c.code);
-    EXPECT_NE(e.text.find(c.address), std::string::npos) << e.text;
-    char16_t cut[4] = {u'x', u'x', u'x', u'x'};
-    ns_->GetLastError(h, nullptr, cut, 4);
-    EXPECT_EQ(cut[3], u'\0');
-    EXPECT_NE(0, ns_->ReleaseNameService(&h));
+                                      ZepTest::Wide(address).c_str(), true));
+    EXPECT_EQ(h, nullptr);
   }
+  ZepTest::OmniNames absent(scratch_->path() / "absent");  // its port, with nothing listening
+  const std::string address = "127.0.0.1:" + std::to_string(absent.port());
+  NS_Handle h = nullptr;
+  const auto began = Clock::now();
+  EXPECT_EQ(0, ns_->InitNameService(CORBA::ORB::_duplicate(ZepTest::TestOrb()), &h,
+                                    ZepTest::Wide(address).c_str(), false));
+  EXPECT_LT(Clock::now() - began, kCallTimeout + std::chrono::seconds(2));
+  ASSERT_NE(h, nullptr);
+  Error e = LastError(h);
+  EXPECT_EQ(e.code, NS_ERR_COMMUNICATION);
+  EXPECT_NE(e.text.find(address), std::string::npos) << e.text;
+  char16_t cut[4] = {u'x', u'x', u'x', u'x'};
+  ns_->GetLastError(h, nullptr, cut, 4);
+  EXPECT_EQ(cut[3], u'\0');
+  // A reconnect to a malformed address is refused with the address named.
+  EXPECT_EQ(0, ns_->Reconnect(h, u"no/such:1"));
+  e = LastError(h);
+  EXPECT_EQ(e.code, NS_ERR_BAD_ADDRESS);
+  EXPECT_NE(e.text.find("no/such:1"), std::string::npos) << e.text;
+  EXPECT_NE(0, ns_->ReleaseNameService(&h));
 }
 
 TEST_F(NSClientTest, StoppedNameServiceFailsInTimeAndReconnects) {

@@ -2,6 +2,7 @@
 // the IPv6 default, which listeners start, the manager's pass schedule and
 // settings, and the exception's texts.
 
+#include <dunlib/logcapture.h>
 #include <dunlib/szepstring.h>
 #include <gtest/gtest.h>
 #include <zeplibhelper/yorvsimplefactory.h>
@@ -142,14 +143,31 @@ TEST(YORVSimpleFactoryMgr, Settings) {
   EXPECT_EQ(BoundedInterval(250), 250);
 }
 
+// What a host prints: every placeholder filled, the subject in the reason.
 TEST(YORVSimpleFactoryException, Texts) {
-  const YORVSimpleFactoryException e(YORVSimpleFactoryException::ERR_Socket, u"subject", u" and more");
-  EXPECT_EQ(e.ErrCode(), 1);
-  const SWCharString text = e.toString();
-  EXPECT_NE(text.find(u"subject"), SWCharString::npos);
-  EXPECT_EQ(text.find(u"%"), SWCharString::npos);
-  EXPECT_EQ(e.summary(), text + u" and more");
-  EXPECT_NE(YORVSimpleFactoryException(YORVSimpleFactoryException::ERR_FailBound, u"s", u"").toString(), text);
+  using E = YORVSimpleFactoryException;
+  const struct {
+    uint16_t code;
+    const char16_t* subject;
+    const char16_t* message;
+    const char16_t* summary;
+  } cases[] = {
+      {E::ERR_NamingService, u"127.0.0.1:44385", u"",
+       u"The server factory could not start: The name service at 127.0.0.1:44385 could not be used."},
+      {E::ERR_FailBound, u"demo.SampleServer", u"",
+       u"The server factory could not start: The server factory could not register in the name service: "
+       u"demo.SampleServer."},
+      {E::ERR_Socket, u"The port of the server factory is in use", u"\nPort is in use: 1234",
+       u"The server factory could not start: A socket of the server factory failed (The port of the server factory "
+       u"is in use).\nPort is in use: 1234"},
+      {E::ERR_Parameters, u"", u"", u"The server factory could not start: the server factory has neither a name nor a port"},
+  };
+  for (const auto& c : cases) {
+    const E e(c.code, c.subject, c.message);
+    EXPECT_EQ(e.ErrCode(), c.code);
+    EXPECT_EQ(e.summary(), SWCharString(c.summary));
+    EXPECT_EQ(e.summary(), e.toString() + c.message);
+  }
 }
 
 class YORVSimpleFactoryLocal : public ::testing::Test {
@@ -187,6 +205,25 @@ TEST_F(YORVSimpleFactoryLocal, NeitherNameNorPort) {
   } catch (const YORVSimpleFactoryException& e) {
     EXPECT_EQ(e.ErrCode(), YORVSimpleFactoryException::ERR_Parameters);
   }
+  delete factory;
+}
+
+// A name-server address that is not host:port: the library gives no handle,
+// the start goes on without registering, starts no rebind thread, and the
+// event record says why.
+TEST_F(YORVSimpleFactoryLocal, AMalformedNameServerAddressIsNotRetried) {
+  auto* factory =
+      new YORVSimpleFactory(orb_, u"t.Malformed", u"Kind", u"no/such:1", u"ctx", u"", u"", u"", u"", u"", true);
+  SLogCapture capture;
+  factory->startServer();
+  std::vector<std::u16string> events;
+  for (const auto& event : capture.Events()) events.push_back(event.text.str());
+  EXPECT_EQ(events, std::vector<std::u16string>{u"The name-service library refused the name-server address no/such:1: "
+                                                u"it must be host:port. The server factory does not register and "
+                                                u"does not retry."});
+  for (const auto& trace : capture.Traces())
+    EXPECT_EQ(trace.text.find(u"launching nameserver thread"), SWCharString::npos);
+  EXPECT_TRUE(factory->isServerReady());
   delete factory;
 }
 

@@ -16,6 +16,7 @@ constexpr uint32_t RES_NAMING_SERVICE = 46303;
 constexpr uint32_t RES_ALREADY_BOUND = 46304;
 constexpr uint32_t RES_UNREACHABLE = 46309;
 constexpr uint32_t RES_BOUND = 46310;
+constexpr uint32_t RES_ADDRESS_REFUSED = 46311;
 constexpr uint32_t RES_NOT_REGISTERED = 46327;
 constexpr uint32_t RES_INVALID_NAME = 46330;
 constexpr uint32_t RES_PORT_IN_USE = 49600;

@@ -104,10 +104,17 @@ void YORVSimpleFactory::registerAtStartup() {
       STRACE(0, u"successful after bind factory");
       return;
     case CannotCommunicate:
+      if (!m_hNameServer) {
+        // The library gave no handle (it refuses a malformed address): nothing to retry with.
+        detail::LogRegistration(detail::EVENT_ERROR,
+                                detail::FactoryMessage(detail::RES_ADDRESS_REFUSED, m_nameServer));
+        STRACE(0, u"YORVSimpleFactory::startServer: cannot connect to name server %1", m_nameServer);
+        return;
+      }
       detail::LogRegistration(detail::EVENT_ERROR, detail::FactoryMessage(detail::RES_UNREACHABLE, m_nameServer));
       if (!userMessage.isEmpty()) detail::LogRegistration(detail::EVENT_ERROR, userMessage);
       STRACE(0, u"YORVSimpleFactory::startServer: cannot connect to name server %1", m_nameServer);
-      if (m_hNameServer) {
+      {
         CORBA::Object_var self = _this();
         m_rebindThread = detail::YORVSimpleFactoryNSThread::Create(ns, m_hNameServer, self.in(), m_name, m_kind,
                                                                    m_context, m_socksRoute, m_nameServer, m_bound);

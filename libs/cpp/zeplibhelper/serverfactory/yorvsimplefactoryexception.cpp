@@ -24,9 +24,13 @@ uint32_t ReasonResource(uint16_t code) {
 
 }  // namespace
 
+// The reason names the subject where its text has a place for it: the name
+// service's address, the factory's name, the socket's failure.
 SWCharString YORVSimpleFactoryException::toString() const {
+  SResString reason(SResManager::LoadStringW(ReasonResource(m_code)));
+  reason.AddParam(m_subject.view());
   SResString text(SResManager::LoadStringW(34201));
-  text.AddParam(m_subject.view()).AddParam(SResManager::LoadStringW(ReasonResource(m_code)).view());
+  text.AddParam(m_subject.view()).AddParam(reason);
   return text.GetString();
 }
 
