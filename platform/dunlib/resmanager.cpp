@@ -100,6 +100,12 @@ bool SResManager::Terminate() {
 }
 
 SWCharString SResManager::LoadStringW(uint32_t id, uint32_t locale) {
+  if (std::optional<SWCharString> text = FindStringW(id, locale)) return std::move(*text);
+  std::string placeholder = "[message " + std::to_string(id) + "]";
+  return SWCharString(std::u16string(placeholder.begin(), placeholder.end()));
+}
+
+std::optional<SWCharString> SResManager::FindStringW(uint32_t id, uint32_t locale) {
   if (locale == 0) locale = DEFAULT_LOCALE;
   State& state = TheState();
   std::lock_guard<std::mutex> lock(state.mutex);
@@ -109,8 +115,7 @@ SWCharString SResManager::LoadStringW(uint32_t id, uint32_t locale) {
     auto found = table.find(id);
     if (found != table.end()) return found->second;
   }
-  std::string placeholder = "[message " + std::to_string(id) + "]";
-  return SWCharString(std::u16string(placeholder.begin(), placeholder.end()));
+  return std::nullopt;
 }
 
 SWCharString SResManager::LoadFileInfo(std::u16string_view name) {

@@ -20,6 +20,7 @@
 // manager's lock is taken before the logger's.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,8 @@ class SResManager {
 
   // Locale 0 is the default locale.
   static SWCharString LoadStringW(uint32_t id, uint32_t locale = 0);
+  // The same lookup; nothing when the id has no text anywhere.
+  static std::optional<SWCharString> FindStringW(uint32_t id, uint32_t locale = 0);
 
   // A value of the library's version information ("ProductVersion",
   // "FileVersion"); empty for any other name.

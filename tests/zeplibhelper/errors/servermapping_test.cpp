@@ -137,3 +137,31 @@ TEST(MapThrowServer, ThrowsTheMappedException) {
     EXPECT_EQ(static_cast<uint32_t>(e.get_ErrorCode()), 0x80040009u);
   }
 }
+
+// A peer's message whose text is not installed here (a refused logon without
+// ZEP_RESOURCE_DIR): the reader still sees the id, every parameter and the
+// peer's detail text.
+TEST(MapServerException, AMessageWithoutATextShowsItsIdParametersAndDetail) {
+  CORBA::Any none;
+  const struct {
+    const char* name;
+    ZEP_zep_abuse abuse;
+    std::u16string reason;
+  } cases[] = {
+      {"parameters and detail", Abuse(14, {WireId(90103, 2), WireText(L"jdoe"), WireText(L"CMS1")}, none, L"bad password"),
+       u"[message 90103] parameters: \"jdoe\", \"CMS1\"\n"
+       u"detail: bad password\nServer exception caught at server.cpp(40) \n"},
+      {"a nested message keeps its text", Abuse(14, {WireId(90103, 1), WireId(1, 2), WireText(L"a"), WireText(L"b")}, none, L""),
+       u"[message 90103] parameters: \"Test message with a and b.\"\n"
+       u"detail: \nServer exception caught at server.cpp(40) \n"},
+      {"a message with its text adds no detail", Abuse(14, {WireId(1, 2), WireText(L"a"), WireText(L"b")}, none),
+       u"Test message with a and b.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SLogCapture capture;
+    GenericClientException out;
+    MapServerException(c.abuse, "server.cpp", 40, out);
+    EXPECT_EQ(out.get_Reason().str(), c.reason);
+  }
+}

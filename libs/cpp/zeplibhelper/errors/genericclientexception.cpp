@@ -132,12 +132,21 @@ void GenericClientException::add_Message(uint32_t resId, const SIArray<SWCharStr
   }
 }
 
+// A message without a text shows as its id and parameters; the peer's
+// detail text follows then, as the only words the peer gave.
 SWCharString GenericClientException::get_Reason() const {
   SWCharString reason;
   std::size_t pos = 0;
+  const detail::MessageTextBuilder<MessageList> builder(m_messages, m_ExceptionLocale,
+                                                        detail::BadParameter::EmptiesMessage);
   while (pos < m_messages.size()) {
-    reason += detail::BuildMessageText(m_messages, pos, m_ExceptionLocale);
+    reason += builder.Build(pos);
     reason += u'\n';
+  }
+  if (builder.textWasMissing() && !m_detail.isEmpty()) {
+    reason += u"detail: ";
+    reason += m_detail;
+    if (m_detail.view().back() != u'\n') reason += u'\n';
   }
   return reason;
 }

@@ -5,9 +5,16 @@
 // resource text of a msgId element, formatted with the parameters that
 // follow it, each a msgString text or a nested message. One procedure serves
 // the exception's own list and the IDL list of a server's zep_abuse.
+//
+// A message id without a text in any locale (the peer's resource files are
+// not installed here) reads as the id with its parameters, so nothing the
+// peer said is lost: [message 90103] parameters: "jdoe", "CMS1".
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <dunlib/logger.h>
 #include <dunlib/resmanager.h>
@@ -38,6 +45,8 @@ class MessageTextBuilder {
 
   // The text of the message at pos; pos ends behind the message and its parameters.
   Dunlib400::SWCharString Build(std::size_t& pos) const { return Build(pos, 0); }
+  // Whether a message built so far had no text of its own.
+  bool textWasMissing() const { return textMissing_; }
 
  private:
   Dunlib400::SWCharString Build(std::size_t& pos, int depth) const {
@@ -52,22 +61,39 @@ class MessageTextBuilder {
       Skip(pos);
       return {};
     }
-    Dunlib400::SResString formatter(Dunlib400::SResManager::LoadStringW(Traits::id(list_[pos]), locale_), u'%');
+    const uint32_t id = Traits::id(list_[pos]);
+    const std::optional<Dunlib400::SWCharString> text = Dunlib400::SResManager::FindStringW(id, locale_);
+    if (!text) textMissing_ = true;
     const int32_t count = Traits::count(list_[pos]);
     ++pos;
+    std::vector<Dunlib400::SWCharString> params;
     for (int32_t i = 0; i < count; ++i) {
       if (pos < size && Traits::isText(list_[pos])) {
-        formatter.AddParam(Traits::text(list_[pos]));
+        params.emplace_back(Traits::text(list_[pos]));
         ++pos;
       } else if (pos < size && Traits::isId(list_[pos])) {
-        formatter.AddParam(Build(pos, depth + 1));
+        params.push_back(Build(pos, depth + 1));
       } else {
         Dunlib400::SAssert(__FILE__, __LINE__, "0");
         ++pos;
         if (onBadParameter_ == BadParameter::EmptiesMessage) return {};
       }
     }
+    if (!text) return IdWithParameters(id, params);
+    Dunlib400::SResString formatter(*text, u'%');
+    for (const Dunlib400::SWCharString& param : params) formatter.AddParam(param);
     return formatter.GetString();
+  }
+
+  static Dunlib400::SWCharString IdWithParameters(uint32_t id, const std::vector<Dunlib400::SWCharString>& params) {
+    const std::string head = "[message " + std::to_string(id) + "]";
+    std::u16string out(head.begin(), head.end());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      out += i == 0 ? u" parameters: \"" : u", \"";
+      out += params[i].view();
+      out += u'"';
+    }
+    return Dunlib400::SWCharString(std::move(out));
   }
 
   // Moves pos behind the message at pos and everything nested in it.
@@ -85,6 +111,7 @@ class MessageTextBuilder {
   const List& list_;
   uint32_t locale_;
   BadParameter onBadParameter_;
+  mutable bool textMissing_ = false;
 };
 
 template <>
