@@ -3,7 +3,8 @@
 // stand-in CMS through its unmanaged "Logon", gets a managed InfoStore, and
 // the session moves when its server, or its CMS, is killed by its PID; a
 // stopped server costs one probe of P; the same over SSL, where strangers
-// cannot stop a server. No trace holds a URI or a token.
+// cannot stop a server. No trace holds a URI or a token. A lookup
+// that fails says what was asked.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,8 @@
 #include <zeplibhelper/zepframeworkexception.h>
 
 #include "../../../libs/cpp/zepframework/manager/servicemgr.h"
+#include "support/freeport.h"
+#include "support/loopbacklistener.h"
 #include "support/managedlogon.h"
 #include "support/standincluster.h"
 #include "support/testcertificates.h"
@@ -426,6 +429,57 @@ TEST_F(ManagedStoreOnTwoServers, EightThreadsAreNotHeldBehindOneProbe) {
                                     [&](const Clock::time_point& t) { return t > from && t < to; });
     EXPECT_TRUE(during) << "thread " << i << " was held behind the probe";
   }
+}
+
+// A lookup that fails names what was asked (the kind, and the CMS) and
+// traces why: none of this kind, an unreachable or a silent CMS.
+TEST(ServiceMgrEndToEnd, ALookupFailureNamesWhatWasAsked) {
+  ZepTest::StandInCluster cluster{{"demo.First"}};
+  ASSERT_EQ("", cluster.error());
+  StartManager();
+  CSmartRefCountPtr<IServiceMgr> manager = ServiceMgrFactory::getServiceMgr();
+  ASSERT_TRUE(manager);
+  const ZepTest::LoopbackListener silent;
+  const std::string cms = cluster.cms(0).name();
+  const std::string down = "127.0.0.1:" + std::to_string(ZepTest::FreeLoopbackPort());
+  const std::string quiet = "127.0.0.1:" + std::to_string(silent.port());
+  const std::string kind = ZepTest::StandInCluster::kKind;
+  const struct {
+    const char* name;
+    std::string kind;
+    std::string cms;
+    std::string text;
+    std::string trace;
+  } cases[] = {
+      {"unknown kind", "nosuchkind", cms,
+       "No object reference could be obtained for the server of kind \"nosuchkind\" (CMS " + cms + ").",
+       "none of this kind: nosuchkind at the CMS " + cms},
+      {"cms down", kind, down, "No object reference could be obtained for the server " + down + ".",
+       "the CMS " + down + " is unreachable"},
+      {"cms silent", kind, quiet, "No object reference could be obtained for the server " + quiet + ".",
+       "the CMS " + quiet + " is silent"},
+      {"cms without port", kind, "127.0.0.1", "No object reference could be obtained for the server 127.0.0.1.",
+       "the CMS 127.0.0.1 is unreachable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SLogCapture capture;
+    try {
+      CORBA::Object_var service = manager->getUnmanagedService(
+          NativeChar_Services::ZEPi_IInfoStore, ServerSpec::Ptr(new ServerSpec(u"", Wide(c.kind), Wide(c.cms))),
+          SWCharString());
+      ADD_FAILURE() << "no failure";
+    } catch (const ZEPFrameworkException& e) {
+      EXPECT_EQ(e.errCode(), ZEPFrameworkException::NOT_FOUND);
+      EXPECT_EQ(Narrow(e.toString()), c.text);
+    }
+    bool traced = false;
+    for (const STraceRecord& trace : capture.Traces())
+      traced = traced || Narrow(trace.text).find(c.trace) != std::string::npos;
+    EXPECT_TRUE(traced) << c.trace;
+  }
+  manager.reset();
+  ServiceMgrFactory::release();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "rebuildcanhelp.h"
 #include "frameworkmessages.h"
 #include "outofmemory.h"
+#include "../records/askedserver.h"
 #include "../records/serverbagproperties.h"
 
 namespace Zeplibhelper400 {
@@ -99,7 +100,7 @@ ServerController::String ServerController::getYORVFactoryIOR(SpecPtr& spec, cons
   if (found.empty()) {
     STRACE_SOURCE(kSource, 1, u"getYORVFactoryIOR(): server IOR not found, spec=%1", spec->toString());
     throw ZEPFrameworkException(ZEPFrameworkException::NOT_FOUND, u"server not found", detail::kMsgNoReference,
-                                spec->getName().c_str());
+                                detail::AskedServer(*spec).c_str());
   }
   const QBSet::BagPtr picked = handler->selectServer(found);
   if (!picked) {

@@ -17,6 +17,7 @@
 #include "directoryquerytext.h"
 #include "frameworkassert.h"
 #include "frameworkmessages.h"
+#include "../records/askedserver.h"
 #include "outofmemory.h"
 
 namespace Zeplibhelper400 {
@@ -108,10 +109,13 @@ void RawCMSDirectory::find(const ServerSpec::Ptr& spec, const SWCharString& uri,
     const bool centralServerQuery = kind.isEmpty() || kind == ServerKinds::CMS;
     const SWCharString query = detail::ServerQueryText(propertyList, centralServerQuery, kind, name, like != 0);
     doQuery(store.in(), query, rows);
-    if (rows.empty()) ThrowNotFound(query, name);
+    if (rows.empty()) {
+      STRACE_SOURCE(kSource, 0, u"find(): none of this kind: %1 at the CMS %2", kind, spec->getCMS());
+      ThrowNotFound(query, detail::AskedServer(*spec));
+    }
     if (centralServerQuery) {
       const SWCharString cluster = TakeClusterRow(rows);
-      if (cluster.isEmpty() || rows.empty()) ThrowNotFound(query, name);
+      if (cluster.isEmpty() || rows.empty()) ThrowNotFound(query, detail::AskedServer(*spec));
       const SWCharString clusterName = SWCharString(u"@") + cluster;
       for (const CPropWireObject::Ptr& row : rows) row->SetProperty(detail::kPropClusterName, clusterName);
     }

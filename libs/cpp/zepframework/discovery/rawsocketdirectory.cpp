@@ -26,6 +26,20 @@ constexpr const char* kSource = "RawSocketDirectory";
   throw ZEPFrameworkException(ZEPFrameworkException::NOT_FOUND, text, detail::kMsgNoReference, cms.c_str());
 }
 
+// Why the CMS gave no IOR, in a word for the trace.
+const char16_t* FailureWord(int result) {
+  switch (result) {
+    case GETIOR_CONNECTION_REFUSED:
+    case GETIOR_CONNECT_TIMEDOUT:
+      return u"unreachable";
+    case GETIOR_HOST_NOT_FOUND:
+      return u"an unknown host";
+    case GETIOR_FAILED:
+      return u"silent";
+  }
+  return u"not answering";
+}
+
 SAnsiString Narrow(const SWCharString& text) {
   SAnsiString narrow;
   narrow.copyFrom(text.view());
@@ -86,6 +100,7 @@ void RawSocketDirectory::find(const ServerSpec::Ptr& spec, const SWCharString& /
   }
   if (!fetched) {
     STRACE_SOURCE(kSource, 0, u"Failed to get IOR for server: %1, error code:%2", cms, result);
+    STRACE_SOURCE(kSource, 0, u"find(): the CMS %1 is %2", cms, FailureWord(result));
     ThrowNoIOR(u"Failed to get IOR", cms);
   }
   if (ior.length() > MAX_IOR_LENGTH) {
