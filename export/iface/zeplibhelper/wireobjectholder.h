@@ -71,8 +71,10 @@ class WireObjectHolder : public TypeHolder {
   // True while the value is only text.
   bool isString() const;
   // Appends the nested bag's complete text (its own version; nothing for an
-  // empty bag), or the text as received, unread.
-  void AppendValueText(Dunlib400::SAsciiString& text) const;
+  // empty bag), or the text as received, unread. False, with nothing
+  // appended, for a bag nested deeper than a bag text may nest (64 levels):
+  // the writers leave its element out, and ToString fails on it.
+  bool AppendValueText(Dunlib400::SAsciiString& text) const;
 
  protected:
   // The element head: "&" id "=" (compact) or "&" name "=" (named form).
@@ -83,7 +85,7 @@ class WireObjectHolder : public TypeHolder {
  private:
   // Both run under the lock.
   void BuildLocked() const;
-  void AppendTextLocked(Dunlib400::SAsciiString& text) const;
+  bool AppendTextLocked(Dunlib400::SAsciiString& text) const;
   void Build() const;
 
   mutable Dunlib400::CSmartRefCountPtr<CWireObject> m_value;

@@ -346,6 +346,50 @@ TEST(CWireObject, BoundsTheNestingOfTexts) {
   EXPECT_EQ(converted->GetCount(), 1u);
 }
 
+// Bags built in the process may nest deeper than a text may: the writers
+// stop where the readers do, leaving the deeper element out. (The wide form
+// escapes each level again, so a deep chain is no case for it.)
+TEST(CWireObject, WritesNoBagNestedDeeperThanTheReadersTake) {
+  const auto chain = [](int depth, TypeHolder::UrlVersion v) {
+    BagPtr top = NewBag(v);
+    BagPtr level = top;
+    for (int i = 0; i < depth; ++i) {
+      BagPtr next = NewBag(v);
+      level->PutBag(4, next);
+      level = next;
+    }
+    level->PutText(3, u"x");
+    return top;
+  };
+  const auto braceDepth = [](const std::string& text) {
+    int depth = 0, deepest = 0;
+    for (char c : text) deepest = std::max(deepest, depth += c == '{' ? 1 : c == '}' ? -1 : 0);
+    return deepest;
+  };
+  const int limit = 64;  // the readers' bound
+  for (auto v : {V2, V3}) {
+    SCOPED_TRACE(v);
+    const BagPtr atTheLimit = chain(limit, v);
+    const std::string whole = Text(*atTheLimit);
+    EXPECT_NE(whole.find('x'), std::string::npos);
+    BagPtr read = NewBag(v);
+    EXPECT_TRUE(read->Set(SAsciiString(whole)));
+    EXPECT_EQ(Text(*read), whole);
+
+    for (int depth : {limit + 1, 3000}) {
+      SCOPED_TRACE(depth);
+      const BagPtr tooDeep = chain(depth, v);
+      const std::string text = Text(*tooDeep);
+      EXPECT_EQ(text.find('x'), std::string::npos);
+      EXPECT_LE(braceDepth(text), limit);
+      BagPtr back = NewBag(v);
+      EXPECT_TRUE(back->Set(SAsciiString(text)));
+      SWCharString nested;
+      EXPECT_EQ(tooDeep->GetPropString(4, nested), 1);
+    }
+  }
+}
+
 TEST(CWireObject, RoundTripsEveryKindThroughEveryForm) {
   BagPtr source = NewBag();
   source->Put(1, int16_t{-12});

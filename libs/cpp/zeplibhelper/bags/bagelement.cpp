@@ -83,7 +83,7 @@ bool AppendValue(SAsciiString& text, const TypeHolder& holder, bool compact) {
     const auto* nested = As<WireObjectHolder>(holder);
     if (!nested) return false;
     text += "={";
-    nested->AppendValueText(text);
+    if (!nested->AppendValueText(text)) return false;
     text += '}';
     return true;
   }

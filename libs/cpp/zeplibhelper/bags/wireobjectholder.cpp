@@ -4,6 +4,7 @@
 
 #include "assertreport.h"
 #include "bagelement.h"
+#include "bagnesting.h"
 #include "bagtextscanner.h"
 #include "wireobjectholder_copy.h"
 #include "wiretext.h"
@@ -133,29 +134,32 @@ bool WireObjectHolder::isString() const {
   return !m_value;
 }
 
-void WireObjectHolder::AppendTextLocked(SAsciiString& text) const {
+bool WireObjectHolder::AppendTextLocked(SAsciiString& text) const {
+  const detail::BagTextNestingGuard guard;
+  if (!guard.ok()) return false;
   if (m_value) {
     text += m_value->MakeURLA(0, 0).view();
   } else {
     text += m_text.view();
   }
+  return true;
 }
 
-void WireObjectHolder::AppendValueText(SAsciiString& text) const {
+bool WireObjectHolder::AppendValueText(SAsciiString& text) const {
   SpinLockGuard hold(m_lock);
-  AppendTextLocked(text);
+  return AppendTextLocked(text);
 }
 
 bool WireObjectHolder::ToString(SAsciiString& out) const {
   SAsciiString text;
-  AppendValueText(text);
+  if (!AppendValueText(text)) return false;
   out = std::move(text);
   return true;
 }
 
 bool WireObjectHolder::ToString(SWCharString& out) const {
   SAsciiString text;
-  ToString(text);
+  if (!ToString(text)) return false;
   out = Widened(text);
   return true;
 }
@@ -220,9 +224,13 @@ void WireObjectHolder::EncodePropIdWireObHolder(SAsciiString& text, int32_t id) 
 
 void WireObjectHolder::EncodeAndAppendToString(SAsciiString& text, int32_t id, uint32_t mask,
                                                uint32_t forceOn) const {
+  const std::size_t start = text.length();
   EncodePropIdWireObHolder(text, id);
   text += '{';
-  AppendValueText(text);
+  if (!AppendValueText(text)) {
+    text.modify().resize(start);
+    return;
+  }
   text += '}';
   FlagsToBase64(text, mask, forceOn);
 }
