@@ -24,6 +24,18 @@ inline CORBA::ORB_ptr InitTestOrb() {
   return CORBA::ORB_init(argc, nullptr, "omniORB4", options);
 }
 
+// The process's test ORB with its BOA initialised, made on the first call
+// and kept to the end: for a factory that needs the BOA, not a server loop.
+inline CORBA::ORB_ptr SharedOrbWithBoa() {
+  static CORBA::ORB_ptr orb = [] {
+    CORBA::ORB_ptr o = InitTestOrb();
+    int argc = 0;
+    CORBA::BOA_var boa = o->BOA_init(argc, nullptr, "omniORB4_BOA");
+    return o;
+  }();
+  return orb;
+}
+
 }  // namespace ZepTest
 
 #endif

@@ -20,15 +20,7 @@ namespace {
 using namespace modeltest;
 using Zeplibhelper400::YORVSimpleFactory2;
 
-CORBA::ORB_ptr Orb() {
-  static CORBA::ORB_ptr orb = [] {
-    CORBA::ORB_ptr o = ZepTest::InitTestOrb();
-    int argc = 0;
-    CORBA::BOA_var boa = o->BOA_init(argc, nullptr, "omniORB4_BOA");
-    return o;
-  }();
-  return orb;
-}
+CORBA::ORB_ptr Orb() { return ZepTest::SharedOrbWithBoa(); }
 
 template <class Factory, class... Extra>
 Factory* NewFactory(Extra&&... extra) {
@@ -105,6 +97,45 @@ TEST(YORVSimpleFactory2, DefaultHookPublishesAServerWithoutParameters) {
     EXPECT_EQ(Long(response, ids::kConfigError), c.configError);
     EXPECT_EQ(configtest::layout::ReadBool(*response, ids::kDisabled), c.disabled);
     EXPECT_EQ(factory->isDisabled(), c.disabled);
+  }
+}
+
+// Edges to services the model does not hold: the first is reported by its
+// id, the others are counted in one report, in one walk of the edges.
+TEST(YORVSimpleFactory2, DefaultHookReportsTheFirstUnknownServiceAndCountsTheRest) {
+  struct Case {
+    const char* name;
+    BagPtr lastEdge;  // after 101 and the 500 unknown ones
+    int32_t configError;
+    size_t hookRuns;  // the token hook runs it again for an invalid configuration
+  };
+  const Case cases[] = {
+      {"no parameters", Edge(102, 1), 0, 1},
+      {"a parameter of a known service after them", Edge(102, 1, ConfigWith(u"Rows", 3)), 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BagPtr> edges{Edge(101, 1)};
+    for (int32_t id = 1000; id < 1500; ++id) edges.push_back(Edge(id, 1));
+    edges.push_back(c.lastEdge);
+    std::unique_ptr<PlainFactory> factory(NewFactory<PlainFactory>());
+    Dunlib400::SLogCapture capture;
+    BagPtr server = Server({1, false, {{ids::kHostedServices, MakeList(edges)}, {ids::kConfiguredContainers, MakeList({Edge(201, 1)})}}});
+    ConstBagPtr response = factory->triggerStateChangeNotifications(Message(kAllParts, server).get());
+    EXPECT_EQ(Long(response, ids::kConfigError), c.configError);
+    std::vector<std::string> unknown;
+    size_t overrides = 0;
+    for (const std::string& report : Reports(capture)) {
+      if (report.find("Couldn't find name") != std::string::npos) unknown.push_back(report);
+      overrides += report.find("MUST override") != std::string::npos;
+    }
+    std::vector<std::string> expected;
+    for (size_t run = 0; run < c.hookRuns; ++run) {
+      expected.push_back("Couldn't find name for service or container object id 1000");
+      expected.push_back("Couldn't find name for service or container object id 1000 (and 499 more)");
+    }
+    EXPECT_EQ(unknown, expected);
+    EXPECT_EQ(overrides, c.configError == 0 ? 0 : c.hookRuns);
   }
 }
 

@@ -63,12 +63,13 @@ inline BagPtr MakeBag(std::initializer_list<Prop> props) {
 }
 
 // A numbered list: SI_TOTAL = the count, elements "1" .. "n".
-inline BagPtr MakeList(std::initializer_list<BagPtr> elements) {
+inline BagPtr MakeList(const std::vector<BagPtr>& elements) {
   BagPtr list = MakeBag({{layout::kTotal, static_cast<int32_t>(elements.size())}});
   int32_t n = 0;
   for (const BagPtr& element : elements) Put(*list, {Element(++n), element});
   return list;
 }
+inline BagPtr MakeList(std::initializer_list<BagPtr> elements) { return MakeList(std::vector<BagPtr>(elements)); }
 
 // The text of a bag in text version v (1, 2 or 3).
 inline SWCharString TextOf(const CWireObject& bag, Zeplibhelper400::TypeHolder::UrlVersion v) {

@@ -12,6 +12,7 @@
 
 #include "assertreport.h"
 #include "servermodel/publishing.h"
+#include "siconfig/edgewalk.h"
 #include "yorvsimplefactory2host.h"
 
 namespace Zeplibhelper400 {
@@ -24,15 +25,12 @@ sm::EdgeWriter WriterOf(const SIConfigActualBuilder& builder) {
   return {builder.numParamSets(), [&builder](CWireObject& edges) { return builder.toPropertyBag(edges); }};
 }
 
-// Whether a side of the desired configuration declares no parameters.
-template <class GetParams>
-bool SideHasNoParameters(const std::vector<int32_t>& ids, GetParams&& getParams) {
-  for (int32_t id : ids) {
-    Dunlib400::SIArray<Dunlib400::SWCharString> names;
-    if (auto set = getParams(id)) set->getParamList(names);
-    if (!names.empty()) return false;
-  }
-  return true;
+// Whether a side of the desired configuration declares a parameter: the
+// sets the reader's getServiceParams or getContainerParams would find, in
+// one walk of the side's edges.
+bool SideHasParameters(const CWireObject* edges, const SIConfigBuilderHelper::IdToNameMap& idToName) {
+  namespace siconfig = detail::siconfig;
+  return siconfig::AnySetHasParameters(edges, idToName, siconfig::RulesOf<SICRParamSet>());
 }
 
 }  // namespace
@@ -78,19 +76,23 @@ void YORVSimpleFactory2::SIConfigChangeNotification() {
   bool valid = m_pd->getServerObject() && parts.node && parts.install && parts.services && parts.container;
   if (valid) {
     try {
-      Dunlib400::CSmartRefCountPtr<SIConfigReader> reader = getConfigReader();
-      std::vector<int32_t> serviceIds;
-      std::vector<int32_t> containerIds;
-      reader->getServiceIds(serviceIds);
-      reader->getContainerIds(containerIds);
-      if (!SideHasNoParameters(serviceIds, [&](int32_t id) { return reader->getServiceParams(id); })) {
+      // What getConfigReader's reader reads: the edge arrays and the id maps.
+      WireObjectPtr services;
+      WireObjectPtr container;
+      bool unused = false;
+      getConfigInfo(false, services, container, unused);
+      IdToNameMap serviceNames, containerNames;
+      NameToIdMap serviceIds, containerIds;
+      getParentServiceNameAndIdMaps(serviceNames, serviceIds);
+      getParentContainerNameAndIdMaps(containerNames, containerIds);
+      if (SideHasParameters(services.get(), serviceNames)) {
         ZEP_REPORT_ASSERTION("paramNameArray.GetSize() == 0",
                              "YORVSimpleFactory2::SIConfigChangeNotification - servers that have services with "
                              "SI_CONFIG parameters MUST override & implement their own "
                              "YORVSimpleFactory2::SIServerTokenNotification");
         valid = false;
       }
-      if (!SideHasNoParameters(containerIds, [&](int32_t id) { return reader->getContainerParams(id); })) {
+      if (SideHasParameters(container.get(), containerNames)) {
         ZEP_REPORT_ASSERTION("containerIds.empty()",
                              "YORVSimpleFactory2::SIConfigChangeNotification - servers whose container has SI_CONFIG "
                              "parameters MUST override & implement their own "

@@ -3,9 +3,13 @@
 #include "edgewalk.h"
 
 #include <string>
+#include <unordered_set>
+#include <utility>
 
 #include <zeplibhelper/sicarparamset.h>
 #include <zeplibhelper/sicrparamset.h>
+
+#include "setwalk.h"
 
 namespace Zeplibhelper400::detail::siconfig {
 
@@ -48,6 +52,29 @@ std::optional<SWCharString> EdgeName(const CWireObject& edge, const IdToNameMap&
   if (named == idToName.end() || named->second.isEmpty()) return std::nullopt;
   return named->second;
 }
+
+// Reports the first of a kind of fault with its own text, and the count of
+// the others in one report when it goes.
+class FirstAndCount {
+ public:
+  explicit FirstAndCount(int32_t line) : line_(line) {}
+  ~FirstAndCount() {
+    if (count_ > 1) ReportAssertion(line_, u"0", first_ + u" (and " + Decimal(count_ - 1) + u" more)");
+  }
+  FirstAndCount(const FirstAndCount&) = delete;
+  FirstAndCount& operator=(const FirstAndCount&) = delete;
+
+  void Report(std::u16string message) {
+    if (count_++ > 0) return;
+    ReportAssertion(line_, u"0", message);
+    first_ = std::move(message);
+  }
+
+ private:
+  const int32_t line_;
+  int32_t count_ = 0;
+  std::u16string first_;
+};
 
 }  // namespace
 
@@ -99,6 +126,36 @@ std::optional<FoundSet> FindSet(const CWireObject* edges, const SWCharString& na
     if (*edgeName == name) return SetOf(*edge, name, rules);
   }
   return std::nullopt;
+}
+
+bool AnySetHasParameters(const CWireObject* edges, const IdToNameMap& idToName, const EdgeRules& rules) {
+  if ((rules.nothingWithoutMap && idToName.empty()) || !edges) return false;
+  const NumberedList list = ReadNumberedList(*edges);
+  if (!list.readable) return false;
+  FirstAndCount notBags(__LINE__), withoutId(__LINE__), unnamed(__LINE__);
+  std::unordered_set<int32_t> seen;
+  for (const ListElement& element : list.elements) {
+    ConstBagPtr edge = NestedBag(*edges, element.id);
+    if (!edge) {
+      notBags.Report(u"element " + Decimal(element.number) + u" is no bag");
+      continue;
+    }
+    std::optional<int32_t> id = ReadLong(*edge, kId);
+    if (!id) {
+      withoutId.Report(u"edge " + Decimal(element.number) + u" has no SI_ID");
+      continue;
+    }
+    if (!seen.insert(*id).second) continue;
+    auto named = idToName.find(*id);
+    if (named == idToName.end() || (rules.emptyNameIsMissing && named->second.isEmpty())) {
+      unnamed.Report(std::u16string(rules.unnamedIdText) + Decimal(*id));
+      continue;
+    }
+    Dunlib400::SIArray<SWCharString> names;
+    CollectParamNames(SetOf(*edge, named->second, rules).bag.get(), names);
+    if (!names.empty()) return true;
+  }
+  return false;
 }
 
 }  // namespace Zeplibhelper400::detail::siconfig

@@ -42,6 +42,15 @@ std::optional<FoundSet> FindSet(const CWireObject* edges, int32_t id,
 std::optional<FoundSet> FindSet(const CWireObject* edges, const Dunlib400::SWCharString& name,
                                 const SIConfigBuilderHelper::IdToNameMap& idToName, const EdgeRules& rules);
 
+// Whether the set of any object on the list has a parameter, in one walk of
+// the list (a configuration's check as a whole; FindSet per id would walk it
+// again for each). An object's first edge counts, as FindSet finds it. The
+// first id without a name is reported as FindSet reports it, and so are the
+// first edge without an id and the first element that is not a bag; the
+// others of each kind are counted in one report more.
+bool AnySetHasParameters(const CWireObject* edges, const SIConfigBuilderHelper::IdToNameMap& idToName,
+                         const EdgeRules& rules);
+
 // The rules of the readers' sets: desired for SICRParamSet, actual for SICARParamSet.
 template <class Set>
 const EdgeRules& RulesOf();
