@@ -38,11 +38,18 @@ class CSISocket {
   using Handle = int32_t;
   static constexpr Handle INVALID_HANDLE = -1;
 
-  // One target of ping: host (name or numeric) and port in, up flag out.
+  struct Endpoint {
+    SWCharString host;
+    int32_t port = 0;
+  };
+  // One target of ping: host (name or numeric) and port in, up flag out. A
+  // server of several addresses lists the others in moreAddresses; when one
+  // of them answers, host and port become that address.
   struct ServerToPing {
     SWCharString host;
     int32_t port = 0;
     bool up = false;
+    SIArray<Endpoint> moreAddresses;
   };
 
   // Address families (the values of the socket layer; checked against it).
@@ -163,8 +170,9 @@ class CSISocket {
   // "host:port", or "[v6]:port" for an IPv6 literal (brackets not doubled).
   static SWCharString appendPort(const SWCharString& host, int32_t port);
 
-  // Connects to every target at once, each to all of its addresses, and sets
-  // each target's up flag when one of its connections is accepted before
+  // Connects to every target at once, each to all of its addresses (those
+  // its names resolve to, of host and of moreAddresses), and sets each
+  // target's up flag when one of its connections is accepted before
   // `seconds` have passed. Every socket is closed before it returns, and it
   // returns by the deadline (name look-ups aside). Answers the count up.
   static int32_t ping(SIArray<ServerToPing>& targets, int32_t seconds);

@@ -16,13 +16,28 @@ namespace {
 struct Attempt {
   int fd;
   size_t target;
+  size_t endpoint;  // 0 the target's host and port, n its moreAddresses[n - 1]
 };
 
-// Starts a non-blocking connect; a connect that completes at once marks the target up.
-void StartAttempts(SIArray<CSISocket::ServerToPing>& targets, size_t index, std::vector<Attempt>& attempts) {
-  const CSISocket::ServerToPing& target = targets[index];
-  if (target.port <= 0 || target.port > 65535) return;
-  detail::AddrInfoList list = detail::Resolve(target.host, CSISocket::FAMILY_UNSPEC, target.port);
+// The endpoint's host and port become the target's, once one answers.
+void MarkUp(CSISocket::ServerToPing& target, size_t endpoint) {
+  if (target.up) return;
+  target.up = true;
+  if (endpoint == 0) return;
+  const CSISocket::Endpoint answered = target.moreAddresses[endpoint - 1];
+  target.host = answered.host;
+  target.port = answered.port;
+}
+
+// Starts non-blocking connects to every address of one endpoint; one that
+// completes at once marks the target up.
+void StartAttempts(SIArray<CSISocket::ServerToPing>& targets, size_t index, size_t endpoint,
+                   std::vector<Attempt>& attempts) {
+  CSISocket::ServerToPing& target = targets[index];
+  const SWCharString& host = endpoint == 0 ? target.host : target.moreAddresses[endpoint - 1].host;
+  const int32_t port = endpoint == 0 ? target.port : target.moreAddresses[endpoint - 1].port;
+  if (port <= 0 || port > 65535) return;
+  detail::AddrInfoList list = detail::Resolve(host, CSISocket::FAMILY_UNSPEC, port);
   for (const addrinfo* entry = list.get(); entry; entry = entry->ai_next) {
     int fd = ::socket(entry->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) continue;
@@ -31,12 +46,12 @@ void StartAttempts(SIArray<CSISocket::ServerToPing>& targets, size_t index, std:
       continue;
     }
     if (::connect(fd, entry->ai_addr, entry->ai_addrlen) == 0) {
-      targets[index].up = true;
+      MarkUp(target, endpoint);
       ::close(fd);
       return;
     }
     if (errno == EINPROGRESS || errno == EINTR) {
-      attempts.push_back({fd, index});
+      attempts.push_back({fd, index, endpoint});
     } else {
       ::close(fd);
     }
@@ -56,7 +71,8 @@ int32_t CSISocket::ping(SIArray<ServerToPing>& targets, int32_t seconds) {
   std::vector<Attempt> attempts;
   for (size_t i = 0; i < targets.size(); ++i) {
     targets[i].up = false;
-    StartAttempts(targets, i, attempts);
+    for (size_t endpoint = 0; endpoint <= targets[i].moreAddresses.size() && !targets[i].up; ++endpoint)
+      StartAttempts(targets, i, endpoint, attempts);
   }
   while (!attempts.empty()) {
     std::vector<pollfd> waits;
@@ -71,7 +87,7 @@ int32_t CSISocket::ping(SIArray<ServerToPing>& targets, int32_t seconds) {
         pending.push_back(attempts[i]);
         continue;
       }
-      if (Connected(attempts[i].fd)) targets[attempts[i].target].up = true;
+      if (Connected(attempts[i].fd)) MarkUp(targets[attempts[i].target], attempts[i].endpoint);
       ::close(attempts[i].fd);
     }
     attempts.swap(pending);

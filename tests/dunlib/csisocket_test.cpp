@@ -325,12 +325,14 @@ TEST(CSISocket, PingMarksOnlyListeningTargetsUp) {
   TestListener refused(kLoopbacks[0], /*listening=*/false);
   ASSERT_TRUE(listening4.ok() && refused.ok());
   SIArray<CSISocket::ServerToPing> targets{
-      {u"127.0.0.1", listening4.port(), false},
-      {u"localhost", refused.port(), true},
-      {u"no-such-host.invalid", 80, true},
-      {u"127.0.0.1", 0, true},
+      {u"127.0.0.1", listening4.port(), false, {}},
+      {u"localhost", refused.port(), true, {}},
+      {u"no-such-host.invalid", 80, true, {}},
+      {u"127.0.0.1", 0, true, {}},
+      // A server whose first address refuses and whose second listens: up, at the second.
+      {u"127.0.0.1", refused.port(), false, {{u"no-such-host.invalid", 80}, {u"127.0.0.1", listening4.port()}}},
   };
-  if (listening6.ok()) targets.push_back({u"::1", listening6.port(), false});
+  if (listening6.ok()) targets.push_back({u"::1", listening6.port(), false, {}});
 
   const auto began = std::chrono::steady_clock::now();
   const int32_t up = CSISocket::ping(targets, 10);
@@ -340,9 +342,11 @@ TEST(CSISocket, PingMarksOnlyListeningTargetsUp) {
   EXPECT_FALSE(targets[1].up);
   EXPECT_FALSE(targets[2].up);
   EXPECT_FALSE(targets[3].up);
+  EXPECT_TRUE(targets[4].up);
+  EXPECT_EQ(targets[4].port, listening4.port());
   if (listening6.ok()) {
-    EXPECT_TRUE(targets[4].up);
+    EXPECT_TRUE(targets[5].up);
   }
-  EXPECT_EQ(up, listening6.ok() ? 2 : 1);
+  EXPECT_EQ(up, listening6.ok() ? 3 : 2);
   CSISocket::uninitialize();
 }

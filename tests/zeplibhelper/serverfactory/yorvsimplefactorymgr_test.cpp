@@ -6,6 +6,7 @@
 #include <dunlib/registry.h>
 #include <dunlib/siservercontroller.h>
 #include <testsupport/environment.h>
+#include <zeplibhelper/parseior.h>
 #include <zeplibhelper/yorvportlistener.h>
 #include <zeplibhelper/yorvsimplefactorymgr.h>
 
@@ -152,6 +153,30 @@ TEST_F(YORVSimpleFactoryMgrTest, UpVetoAndHostTable) {
   EXPECT_EQ(byPort->GetNumKnownServers(), 2u);
   EXPECT_FALSE(byPort->SendPingToNewServers(true));  // no name service to search
   byPort->Stop();
+}
+
+// The peer's ORB publishes a closed port first and its own endpoint second:
+// the parallel ping tries every address of a reference.
+TEST_F(YORVSimpleFactoryMgrTest, AFactoryWhoseFirstAddressIsDeadIsFoundUp) {
+  const uint16_t dead = ZepTest::FreeLoopbackPort();
+  ZepTest::SetEnvironmentVariable("ORBendPointPublish", "giop:tcp:127.0.0.1:" + std::to_string(dead) + ",addr");
+  FactoryPeer third({"m.Three", "MgrKind", address(), "mgrtests", "127.0.0.1", "", "0"});
+  ZepTest::UnsetEnvironmentVariable("ORBendPointPublish");
+  const std::string ior = third.AwaitStarted();
+  ASSERT_FALSE(ior.empty());
+  std::list<CSISocket::Address> addresses;
+  ParseIOR(ior.c_str(), addresses);
+  ASSERT_GE(addresses.size(), 2u);
+  EXPECT_EQ(addresses.front().port, dead);
+
+  std::unique_ptr<YORVSimpleFactoryMgr> mgr = Manager(address());
+  mgr->Start(nullptr);
+  EXPECT_TRUE(mgr->Index().Lookup(u"mgrtests.m.three"));
+  EXPECT_EQ(mgr->GetNumKnownServers(), 3u);
+  mgr->SendPingToAllServers(false);  // the check pass pings the same way
+  EXPECT_TRUE(mgr->Index().Lookup(u"mgrtests.m.three"));
+  mgr->Stop();
+  EXPECT_EQ(third.Finish(), 0);
 }
 
 TEST_F(YORVSimpleFactoryMgrTest, StopEndsAWaitAlsoWhileTheListenerRefreshes) {

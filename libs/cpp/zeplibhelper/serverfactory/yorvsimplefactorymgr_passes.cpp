@@ -3,7 +3,9 @@
 
 #include <zeplibhelper/yorvsimplefactorymgr.h>
 
+#include <iterator>
 #include <list>
+#include <utility>
 
 #include <dunlib/csisocket.h>
 #include <dunlib/logger.h>
@@ -22,7 +24,7 @@ using Dunlib400::SWCharString;
 
 // Candidates waiting for the parallel ping, in step.
 struct YORVSimpleFactoryMgr::PingLists {
-  // Queues desc with the first address of its reference; false when it has none.
+  // Queues desc with the addresses of its reference; false when it has none.
   bool add(CORBA::ORB_ptr orb, const ServDesc& desc);
   // Pings every target at once, each bounded by seconds.
   void ping(int16_t seconds);
@@ -63,7 +65,12 @@ bool YORVSimpleFactoryMgr::PingLists::add(CORBA::ORB_ptr orb, const ServDesc& de
   CSISocket::ServerToPing target;
   target.host.copyFrom(addresses.front().host.c_str());
   target.port = addresses.front().port;
-  targets.push_back(target);
+  for (auto address = std::next(addresses.begin()); address != addresses.end(); ++address) {
+    CSISocket::Endpoint& more = target.moreAddresses.emplace_back();
+    more.host.copyFrom(address->host.c_str());
+    more.port = address->port;
+  }
+  targets.push_back(std::move(target));
   descs.push_back(ServDesc{ImplServ_YORVFactory::_duplicate(desc.factory.in()), desc.name});
   return true;
 }
