@@ -78,22 +78,29 @@ TEST(YORVSimpleFactory, IPv6InterfaceDefault) {
 }
 
 TEST(YORVSimpleFactory, ListenerStartRules) {
-  // {interface given, set up, loopback} for IPv4 and IPv6 -> {no socket, start IPv4, start IPv6}
+  // {interface given, set up, loopback} for IPv4 and IPv6 -> {no socket, start IPv4, start IPv6}, the traces
+  // before each start ("" for none) and which family is not started for its unnamed interface
+  const std::u16string both = u"Starting listener for IPv4 and IPv6\n", v4 = u"Starting listener for IPv4\n",
+                       v6 = u"Starting listener for IPv6\n", v4Only = u"Starting listener for IPv4 (not loopback)\n",
+                       v6Only = u"Starting listener for IPv6 (not loopback)\n";
   const struct {
     ListenerState ipv4, ipv6;
     bool noSocket, start4, start6;
+    std::u16string trace4, trace6;
+    bool unnamed4, unnamed6;
   } cases[] = {
-      {{false, false, false}, {false, false, false}, true, false, false},
-      {{false, true, false}, {false, true, false}, false, true, true},    // every address, host not loopback
-      {{false, true, true}, {false, true, true}, false, true, true},      // both loopback
-      {{true, true, false}, {true, true, true}, false, true, false},      // only IPv6 loopback
-      {{true, true, true}, {true, true, false}, false, false, true},      // only IPv4 loopback
-      {{true, true, true}, {false, true, true}, false, true, false},      // numeric IPv4, IPv6 empty
-      {{false, true, false}, {true, true, false}, false, false, true},    // IPv6 named, IPv4 empty
-      {{true, false, false}, {true, true, false}, false, false, true},    // IPv4 failed
-      {{true, true, false}, {true, false, false}, false, true, false},    // IPv6 failed
-      {{true, false, false}, {false, true, false}, false, false, false},  // IPv4 failed, IPv6 not named
+      {{false, false, false}, {false, false, false}, true, false, false, u"", u"", false, false},
+      {{false, true, false}, {false, true, false}, false, true, true, v4Only, v6Only, false, false},  // every address, host not loopback
+      {{false, true, true}, {false, true, true}, false, true, true, both, u"", false, false},        // both loopback
+      {{true, true, false}, {true, true, true}, false, true, false, v4Only, u"", false, false},      // only IPv6 loopback
+      {{true, true, true}, {true, true, false}, false, false, true, u"", v6Only, false, false},      // only IPv4 loopback
+      {{true, true, true}, {false, true, true}, false, true, false, v4, u"", false, true},           // numeric IPv4, IPv6 empty
+      {{false, true, false}, {true, true, false}, false, false, true, u"", v6, true, false},         // IPv6 named, IPv4 empty
+      {{true, false, false}, {true, true, false}, false, false, true, u"", v6, false, false},        // IPv4 failed
+      {{true, true, false}, {true, false, false}, false, true, false, v4, u"", false, false},        // IPv6 failed
+      {{true, false, false}, {false, true, false}, false, false, false, u"", u"", false, true},      // IPv4 failed, IPv6 not named
   };
+  const auto text = [](const char16_t* trace) { return std::u16string(trace ? trace : u""); };
   int row = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(row++);
@@ -101,6 +108,10 @@ TEST(YORVSimpleFactory, ListenerStartRules) {
     EXPECT_EQ(start.noSocket, c.noSocket);
     EXPECT_EQ(start.startIPv4, c.start4);
     EXPECT_EQ(start.startIPv6, c.start6);
+    EXPECT_TRUE(text(start.ipv4Trace) == c.trace4);
+    EXPECT_TRUE(text(start.ipv6Trace) == c.trace6);
+    EXPECT_EQ(start.ipv4Unnamed, c.unnamed4);
+    EXPECT_EQ(start.ipv6Unnamed, c.unnamed6);
   }
 }
 

@@ -118,6 +118,9 @@ TEST_F(YORVSimpleFactoryWire, NoNameLoadsTheLibraryOnly) {
   ASSERT_FALSE(peer->AwaitStarted().empty());
   EXPECT_TRUE(peer->Saw("Loading the name-service client library"));
   EXPECT_FALSE(peer->Saw("NS_InitNameService", std::chrono::milliseconds(0)));
+  // An IPv4 interface is named and the IPv6 one is not.
+  EXPECT_TRUE(peer->Saw("Not starting an IPv6 listener because the interface for an IPv4 stack was explicitly "
+                        "specified. An interface must be explicitly specified for the IPv6 to be listened on."));
   EXPECT_TRUE(peer->Saw("Starting listener for IPv4"));
   EXPECT_EQ(peer->Finish(), 0);
 }

@@ -54,14 +54,24 @@ ListenerStart ListenersToStart(const ListenerState& ipv4, const ListenerState& i
     start.noSocket = true;
     return start;
   }
-  bool keep4 = ipv4.setUp && !(!ipv4.interfaceGiven && ipv6.interfaceGiven);
-  bool keep6 = ipv6.setUp && !(!ipv6.interfaceGiven && ipv4.interfaceGiven);
-  if (keep4 && keep6 && ipv4.loopback != ipv6.loopback) {
-    keep4 = !ipv4.loopback;
-    keep6 = !ipv6.loopback;
+  start.ipv4Unnamed = !ipv4.interfaceGiven && ipv6.interfaceGiven;
+  start.ipv6Unnamed = !ipv6.interfaceGiven && ipv4.interfaceGiven;
+  const bool keep4 = ipv4.setUp && !start.ipv4Unnamed;
+  const bool keep6 = ipv6.setUp && !start.ipv6Unnamed;
+  if (keep4 && keep6 && ipv4.loopback && ipv6.loopback) {
+    start.startIPv4 = start.startIPv6 = true;
+    start.ipv4Trace = u"Starting listener for IPv4 and IPv6\n";
+  } else if (keep4 && keep6) {
+    start.startIPv4 = !ipv4.loopback;
+    start.startIPv6 = !ipv6.loopback;
+    if (start.startIPv4) start.ipv4Trace = u"Starting listener for IPv4 (not loopback)\n";
+    if (start.startIPv6) start.ipv6Trace = u"Starting listener for IPv6 (not loopback)\n";
+  } else {
+    start.startIPv4 = keep4;
+    start.startIPv6 = keep6;
+    if (keep4) start.ipv4Trace = u"Starting listener for IPv4\n";
+    if (keep6) start.ipv6Trace = u"Starting listener for IPv6\n";
   }
-  start.startIPv4 = keep4;
-  start.startIPv6 = keep6;
   return start;
 }
 

@@ -29,13 +29,20 @@ struct ListenerState {
 
 struct ListenerStart {
   bool noSocket = false;  // neither listener could be set up: ERR_Socket
+  // Its interface is empty while the other family's was named: not started.
+  bool ipv4Unnamed = false;
+  bool ipv6Unnamed = false;
   bool startIPv4 = false;
   bool startIPv6 = false;
+  // The trace before a listener starts; null for none.
+  const char16_t* ipv4Trace = nullptr;
+  const char16_t* ipv6Trace = nullptr;
 };
 
 // Both failed -> noSocket. A family whose set-up failed, or whose interface
-// is empty while the other family's was named, is dropped. Of two that
-// remain, a loopback one beside a non-loopback one does not start.
+// is empty while the other family's was named, is dropped. Two that remain
+// start together when both are loopback; else each that is not loopback
+// starts, and a loopback one beside it does not.
 ListenerStart ListenersToStart(const ListenerState& ipv4, const ListenerState& ipv6);
 
 }  // namespace Zeplibhelper400::detail

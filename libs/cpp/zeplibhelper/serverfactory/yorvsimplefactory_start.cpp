@@ -45,7 +45,7 @@ detail::ListenerState StateOf(const JTCHandleT<YORVPortListener>& listener, bool
 
 void StartOrDiscard(JTCHandleT<YORVPortListener>& listener, bool start, const char16_t* trace) {
   if (start) {
-    STRACE(0, trace);
+    if (trace) STRACE(0, trace);
     listener->start();
   } else {
     YORVPortListener::stopListener(listener);
@@ -92,10 +92,14 @@ void YORVSimpleFactory::openListeners() {
   }
   if (!ipv4Up) STRACE(0, u"IPv4 not okay");
   if (!ipv6Up) STRACE(0, u"IPv6 not okay");
-  const bool both = start.startIPv4 && start.startIPv6;
-  StartOrDiscard(m_ipv4Listener, start.startIPv4, both ? u"Starting listener for IPv4 and IPv6\n"
-                                                       : u"Starting listener for IPv4\n");
-  StartOrDiscard(m_ipv6Listener, start.startIPv6, both ? u"" : u"Starting listener for IPv6\n");
+  if (start.ipv4Unnamed)
+    STRACE(0, u"Not starting an IPv4 listener because the interface for an IPv6 stack was explicitly specified. An "
+              u"interface must be explicitly specified for the IPv4 to be listened on.");
+  if (start.ipv6Unnamed)
+    STRACE(0, u"Not starting an IPv6 listener because the interface for an IPv4 stack was explicitly specified. An "
+              u"interface must be explicitly specified for the IPv6 to be listened on.");
+  StartOrDiscard(m_ipv4Listener, start.startIPv4, start.ipv4Trace);
+  StartOrDiscard(m_ipv6Listener, start.startIPv6, start.ipv6Trace);
 }
 
 void YORVSimpleFactory::stopWorkerThreads() {
