@@ -23,14 +23,16 @@ function(zep_no_interposition target)
   target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
 endfunction()
 
-# zep_add_library(NAME DIR <dir> [LIBS ...] [PUBLIC_INCLUDES ...] [SOURCES ...] [PUBLIC_HEADERS ...])
+# zep_add_library(NAME DIR <dir> [LOADED_AT_RUN_TIME] [LIBS ...] [PUBLIC_INCLUDES ...] [SOURCES ...]
+#                 [PUBLIC_HEADERS ...])
 # A shared library of every .cpp in DIR and its sub-folders (one a concern);
+# LOADED_AT_RUN_TIME: its callers open it (CSharedLibrary), so hosts do not link it;
 # new files need no edit here. It is
 # installed with its public headers (zep_install_library): PUBLIC_HEADERS, or
 # by default export/iface/<NAME> when that folder exists, else DIR when it
 # lies inside one of the PUBLIC_INCLUDES roots (the platform layers).
 function(zep_add_library name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;PUBLIC_INCLUDES;SOURCES;PUBLIC_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "LOADED_AT_RUN_TIME" "DIR" "LIBS;PUBLIC_INCLUDES;SOURCES;PUBLIC_HEADERS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_library(${name} SHARED ${sources} ${ARG_SOURCES})
   foreach(root ${ARG_PUBLIC_INCLUDES})
@@ -47,6 +49,9 @@ function(zep_add_library name)
     else()
       set(headers ${ARG_DIR})
     endif()
+  endif()
+  if(ARG_LOADED_AT_RUN_TIME)
+    set_target_properties(${name} PROPERTIES ZEP_LOADED_AT_RUN_TIME TRUE)
   endif()
   zep_install_library(${name} ROOTS ${CMAKE_SOURCE_DIR}/export/iface ${ARG_PUBLIC_INCLUDES} HEADER_DIRS ${headers})
 endfunction()
@@ -65,7 +70,10 @@ function(zep_install_library name)
   target_include_directories(${name} INTERFACE $<INSTALL_INTERFACE:${ZEP_INSTALL_INCLUDEDIR}>)
   target_compile_features(${name} INTERFACE cxx_std_17)
   install(TARGETS ${name} EXPORT ZepTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  set_property(GLOBAL APPEND PROPERTY ZEP_INSTALLED_LIBRARIES ${name})
+  get_target_property(loaded ${name} ZEP_LOADED_AT_RUN_TIME)
+  if(NOT loaded)
+    set_property(GLOBAL APPEND PROPERTY ZEP_INSTALLED_LIBRARIES ${name})
+  endif()
   foreach(dir ${ARG_HEADER_DIRS})
     foreach(root ${ARG_ROOTS})
       cmake_path(IS_PREFIX root "${dir}" NORMALIZE inside)
@@ -107,7 +115,8 @@ function(zep_install_package)
   install(FILES ${CMAKE_BINARY_DIR}/ZepConfig.cmake ${CMAKE_BINARY_DIR}/ZepConfigVersion.cmake
           DESTINATION ${package_dir})
 
-  # Libraries in reverse order of definition: each before those it links to.
+  # Libraries in reverse order of definition: each before those it links to;
+  # those loaded at run time are not linked.
   get_property(libraries GLOBAL PROPERTY ZEP_INSTALLED_LIBRARIES)
   list(REVERSE libraries)
   list(TRANSFORM libraries PREPEND "-l")

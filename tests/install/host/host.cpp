@@ -1,9 +1,11 @@
 // A host built out of tree against an installed copy of the libraries: reads
-// a bag from its text, writes it back and names a factory address.
+// a bag from its text, writes it back, names a factory address and makes a
+// failover proxy (libzepproxies).
 #include <iostream>
 #include <list>
 
 #include <dunlib/szepstring.h>
+#include <zep_i_proxy.h>
 #include <zeplibhelper/parseior.h>
 #include <zeplibhelper/wireob.h>
 
@@ -17,9 +19,12 @@ int main() {
   std::list<Dunlib400::CSISocket::Address> addresses;
   try {
     Zeplibhelper400::ParseIOR("not an IOR", addresses);
+    return 1;
   } catch (const CORBA::INV_OBJREF&) {
     std::cout << "host: INV_OBJREF" << std::endl;
-    return 0;
   }
-  return 1;
+  const Zeplibhelper400::InfoStoreEx4Proxy proxy{Zeplibhelper400::ManagedService::Ptr()};
+  if (proxy.service()) return 1;
+  std::cout << "host: a proxy over no service" << std::endl;
+  return 0;
 }
