@@ -2,10 +2,12 @@
 # Installs the build into a scratch prefix, then builds and runs the host of
 # host/ against that copy twice: as a CMake package and through pkg-config.
 # Every installed header is compiled once too, so none needs the source tree.
-#   install_test.sh <build folder> <host folder> <c++ compiler> <c++ flags> <linker flags>
+# Then builds the examples against the same copy and runs them against
+# omniNames and the build's stand-in CMS.
+#   install_test.sh <build folder> <host folder> <c++ compiler> <c++ flags> <linker flags> <examples folder>
 set -euo pipefail
-build=$1 host=$2 cxx=$3 cxxflags=$4 ldflags=$5
-expected=$'host: SI_NAME Report, text 3&3=Report,0P\nhost: INV_OBJREF'
+build=$1 host=$2 cxx=$3 cxxflags=$4 ldflags=$5 examples=$6
+expected=$'host: SI_NAME Report, text 3&3=Report,0P\nhost: INV_OBJREF\nhost: a proxy over no service'
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -40,3 +42,9 @@ export PKG_CONFIG_PATH=$libdir/pkgconfig
 "$cxx" -std=c++17 $cxxflags "$host/host.cpp" "$scratch/allheaders.cpp" \
   $(pkg-config --cflags --libs zep) $ldflags -o "$scratch/host-pc"
 LD_LIBRARY_PATH=$libdir run_host "$scratch/host-pc"
+
+echo "== examples"
+cmake -S "$examples" -B "$scratch/examples" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+cmake --build "$scratch/examples" >/dev/null
+"$examples/run_examples.sh" "$scratch/examples" "$build/bin"
