@@ -222,7 +222,12 @@ void ListBindings(CORBA::ORB_ptr orb) {
 class PrintingListener : public Zeplibhelper400::YORVSimpleFactoryMgrListener {
  public:
   bool serverChanged(const SWCharString& name, ImplServ_YORVFactory_ptr, bool down) override {
-    std::cout << "factory manager: " << Narrow(name) << (down ? " is down" : " is up") << std::endl;
+    // The manager's key is "<context>.<factory name>".
+    const std::string key = Narrow(name);
+    const size_t dot = key.find('.');
+    const std::string context = dot == std::string::npos ? std::string() : key.substr(0, dot);
+    std::cout << "factory manager: " << key.substr(dot + 1) << " in context \"" << context << "\""
+              << (down ? " is down" : " is up") << std::endl;
     return true;
   }
 };
@@ -374,7 +379,9 @@ int Run(CORBA::ORB_ptr orb, const HostPort& firstAt, const HostPort& secondAt, c
 
   // Each server's stop runs on a thread of its own after the reply has left.
   const int asked = AskToStop(factory) + AskToStop(second);
-  std::cout << "servers asked to stop: " << asked << " still running\n";
+  std::cout << "servers asked to stop: " << asked << " of 2";
+  if (asked < 2) std::cout << " (a server killed on purpose is gone already)";
+  std::cout << "\n";
   return textReadsBack && picked && refused && listed && managed ? 0 : 1;
 }
 

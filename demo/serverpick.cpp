@@ -41,7 +41,9 @@ bool PickWithCriteria(const std::string& cmsHost, const std::vector<Dunlib400::C
   ServerSpec::Ptr request(new ServerSpec(u"", ServerKinds::CMS, Dunlib400::CSISocket::appendPort(Wide(cmsHost), 6400), u"",
                                          SWCharString(u"SI_NAME = 'Administrators'"), true));
   request->setServiceName(NativeChar_Services::ZEPi_IInfoStore);
-  std::cout << "request: " << Narrow(request->toString()) << "\n";
+  std::cout << "request: kind " << Narrow(request->getKind()) << ", CMS " << Narrow(request->getCMS())
+            << ", criteria " << Narrow(request->getCriteria()) << ", service "
+            << Narrow(request->getServiceName()) << "\n";
 
   const int32_t nameId = CWireObject::LookupProperty(WP_SI_NAME_W);
   const int32_t idId = CWireObject::LookupProperty(WP_SI_ID_W);

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The demo: installs what is missing, builds the sample server and client
-# (default preset) and runs one request's road: ORB start-up -> discovery of
-# the server factory over TCP -> InfoStore query read as property bags ->
-# a refused query through the error model -> stop. Ends by itself.
+# The demo: installs what is missing, builds the sample server, the client
+# and the stand-in CMS (default preset) and runs one request's road: the name
+# service and the CMS start -> two servers start and register -> the client
+# finds their factories (name service, discovery port, CMS) -> InfoStore
+# queries read as property bags -> a refused query through the error model
+# -> the user's logon through the service manager -> managed InfoStores
+# through failover proxies -> a server killed mid-call, the call answered by
+# the other -> stop. Ends by itself (demo/README.md tells the road).
 #
 #   scripts/demo.sh
 set -euo pipefail
