@@ -6,6 +6,8 @@
 
 #include <dunlib/csisocket.h>
 #include <dunlib/logger.h>
+#include <dunlib/szepstring.h>
+#include <omniORB4/Naming.hh>
 #include <zeplibhelper/getior.h>
 
 #include "exceptionname.h"
@@ -87,9 +89,17 @@ bool YORVSimpleFactoryMgr::ResolveNS(NS_Handle handle, const ID_Kind_Struct& con
         STRACE(0, u"Warning: Factory::_narrow, CORBA_SystemException \n%1", detail::ExceptionName(e));
       }
     }
+  } catch (const CosNaming::NamingContext::NotFound&) {
+  } catch (const CosNaming::NamingContext::CannotProceed&) {
+    STRACE(0, u"SIWarning: initial service name service: cannot proceed\n");
+  } catch (const CosNaming::NamingContext::InvalidName&) {
+    STRACE(0, u"SIWarning: initial service name service: invalid name\n");
   } catch (const CORBA::SystemException& e) {
     STRACE(0, u"SIWarning: CORBA_SystemException \n%1[%2:%3]\n", detail::ExceptionName(e), SWCharString(factory.id),
            SWCharString(factory.kind));
+  } catch (const ImplServ_YORVFactory::connection_failure& e) {
+    STRACE(0, u"SIWarning: problem retrieving service from YORVFactory %1 %2\n", static_cast<int32_t>(e.errNum),
+           Dunlib400::SZEPString::FromWire(e.reason.in()));
   }
   if (items) ns->Release(&items);
   return resolved;
