@@ -105,7 +105,7 @@ class Tally {
       if (m_lostReasons.size() < 10) m_lostReasons.push_back(call.lostReason);
     } else if (call.code >= 0) {
       ++m_byCode[call.code];
-      if (call.code == 16 && !excused16) ++m_unexcused16;
+      if (call.code == 16 && !excused16 && m_unexcused16++ == 0) m_firstUnexcused16 = call.start;
     }
     if (call.end - call.start > Bound(call)) {
       ++m_over;
@@ -123,6 +123,10 @@ class Tally {
     if (m_byCode.empty()) text += " none";
     for (const auto& [code, count] : m_byCode) text += " " + std::to_string(code) + ": " + std::to_string(count);
     text += "\n  code 16 while a live server and a live CMS were known: " + std::to_string(m_unexcused16) +
+            (m_unexcused16 ? " (the first " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                              m_firstUnexcused16 - m_started).count()) +
+                                 " ms into the run)"
+                           : std::string()) +
             "\n  over (timed-out stub calls x T) + P + 1 s: " + std::to_string(m_over) + "\n  fail-over (ms):";
     std::vector<Clock::duration> all;
     for (const auto& [cause, times] : m_failovers) {
@@ -154,6 +158,8 @@ class Tally {
     return "n=" + std::to_string(times.size()) + " p50 " + at(0.5) + " p99 " + at(0.99);
   }
 
+  const Clock::time_point m_started = Clock::now();
+  Clock::time_point m_firstUnexcused16;
   const std::chrono::milliseconds m_callTimeout;
   const std::chrono::milliseconds m_probeTimeout;
   mutable std::mutex m_lock;

@@ -51,6 +51,7 @@ class ControllerServiceMgr : public TestServiceMgr {
     return ServiceMgr::validateServer(spec, uri);
   }
   bool hasValidServer(const SpecPtr& spec) override { return ServiceMgr::hasValidServer(spec); }
+  bool hasFailedServer(const SpecPtr& spec) override { return ServiceMgr::hasFailedServer(spec); }
   void redirectServer(SpecPtr& spec, const String& uri) override { ServiceMgr::redirectServer(spec, uri); }
   bool getClusterMembers(const SpecPtr& spec, Dunlib400::SIArray<String>& names) override {
     return ServiceMgr::getClusterMembers(spec, names);

@@ -69,6 +69,7 @@ class TestServiceMgr : public Zeplibhelper400::ServiceMgr {
   void invalidateServer(const SpecPtr&, const String&) override {}
   String validateServer(const SpecPtr& spec, const String&) override { return spec->getName(); }
   bool hasValidServer(const SpecPtr&) override { return false; }
+  bool hasFailedServer(const SpecPtr&) override { return false; }
   void redirectServer(SpecPtr&, const String&) override {}
   bool getClusterMembers(const SpecPtr&, Dunlib400::SIArray<String>& names) override {
     names.clear();

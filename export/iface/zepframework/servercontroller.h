@@ -83,6 +83,8 @@ class ServerController : public Dunlib400::CRefCount {
   // The name of a valid server for spec; spec is not changed.
   String validateServer(const SpecPtr& spec, const String& userUri);
   bool hasValidServer(const SpecPtr& spec);
+  // Whether a record of the spec's server is INVALID_FAILED (read lock).
+  bool hasFailedServer(const SpecPtr& spec);
   // Moves spec to another valid server of its kind in its cluster; when the
   // handler picks none, spec's server stays as it was.
   void redirectServer(SpecPtr& spec, const String& userUri);

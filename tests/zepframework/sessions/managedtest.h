@@ -110,6 +110,8 @@ class ScriptedManager : public ZepTest::TestServiceMgr {
     return onValidateServer(spec);
   }
   bool hasValidServer(const SpecPtr& spec) override { return onHasValidServer(spec); }
+  // A server the script does not count valid has failed.
+  bool hasFailedServer(const SpecPtr& spec) override { return !onHasValidServer(spec); }
   void redirectServer(SpecPtr& spec, const String&) override {
     record(redirected, spec->getName());
     onRedirectServer(spec);

@@ -109,6 +109,15 @@ bool ServerController::hasValidServer(const SpecPtr& spec) {
   return handler->queryServer(spec, true, found);
 }
 
+bool ServerController::hasFailedServer(const SpecPtr& spec) {
+  IServerHandler::Ptr handler = getHandler(spec->getKind());
+  EscalatingLock held(m_owner, EscalatingLock::READ);
+  BagSet found;
+  handler->queryServer(spec, false, found);
+  AbstractServerHandler::filterServers(found, AbstractServerHandler::INVALID_FAILED);
+  return !found.empty();
+}
+
 bool ServerController::getClusterMembers(const SpecPtr& spec, bool validOnly, Dunlib400::SIArray<String>& names) {
   names.clear();
   BagSet found;

@@ -40,16 +40,18 @@ class FailedProbesScope {
 };
 
 // Runs probe(timeoutMs) with the scope's next time-out for a P of
-// probeTimeout; a CORBA::TIMEOUT counts against the scope and passes on.
+// probeTimeout. A failure after half that time or more (a TIMEOUT, or the
+// TRANSIENT of a connection that did not open within it) counts against
+// the scope; every failure passes on.
 template <class Probe>
 void RunProbe(uint32_t probeTimeout, Probe&& probe) {
   const uint32_t timeout = FailedProbesScope::nextTimeout(probeTimeout);
   const auto start = std::chrono::steady_clock::now();
   try {
     probe(timeout);
-  } catch (const CORBA::TIMEOUT&) {
+  } catch (const CORBA::SystemException&) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    FailedProbesScope::timedOut(static_cast<uint32_t>(took.count()));
+    if (took.count() >= timeout / 2) FailedProbesScope::timedOut(static_cast<uint32_t>(took.count()));
     throw;
   }
 }

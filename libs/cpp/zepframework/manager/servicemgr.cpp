@@ -122,6 +122,11 @@ IServiceMgr::String ServiceMgr::validateServer(const ServerSpec::Ptr& spec, cons
   return m_controller->validateServer(spec, userURI);
 }
 
+bool ServiceMgr::hasFailedServer(const ServerSpec::Ptr& spec) {
+  Dunlib400::JTCAdoptCurrentThread adopted;
+  return m_controller->hasFailedServer(spec);
+}
+
 bool ServiceMgr::hasValidServer(const ServerSpec::Ptr& spec) {
   Dunlib400::JTCAdoptCurrentThread adopted;
   return m_controller->hasValidServer(spec);

@@ -52,6 +52,8 @@
 //   invalidateServer   the spec's server failed (the URI is not used)
 //   validateServer     the name of a valid server for the spec; the spec stays
 //   hasValidServer     whether the cache holds a valid server for the spec
+//   hasFailedServer    whether it holds the spec's server as failed (a
+//                      failed call, probe or logon; an aged record is not)
 //   redirectServer     moves the spec to another valid server of its kind
 //   getClusterMembers  the names of the valid CMSes of the spec's cluster
 //   isClusterCMS       whether a name (any of its aliases) is a CMS of the spec's cluster
@@ -136,6 +138,7 @@ class ServiceMgr : public IServiceMgr {
   virtual void invalidateServer(const ServerSpec::Ptr& spec, const String& userURI);         // adopts
   virtual String validateServer(const ServerSpec::Ptr& spec, const String& userURI);         // adopts
   virtual bool hasValidServer(const ServerSpec::Ptr& spec);                                  // adopts
+  virtual bool hasFailedServer(const ServerSpec::Ptr& spec);                                 // adopts
   virtual void redirectServer(ServerSpec::Ptr& spec, const String& userURI);                 // adopts
   virtual bool getClusterMembers(const ServerSpec::Ptr& spec, Dunlib400::SIArray<String>& names);
   virtual bool isClusterCMS(const ServerSpec::Ptr& spec, const String& name);                // adopts

@@ -108,7 +108,7 @@ void ManagedSession::validateService(ManagedService& service) {
       } else if (IsCentralServer(*spec)) {
         ServiceMap dropped = takeServices();
         throw;
-      } else if (!centralServerTried && !m_serviceMgr->hasValidServer(centralServerSpec(*spec))) {
+      } else if (!centralServerTried && m_serviceMgr->hasFailedServer(centralServerSpec(*spec))) {
         // The session's CMS failed a call, a logon or a liveness check: the
         // session moves to another CMS of the cluster.
         centralServerTried = true;
