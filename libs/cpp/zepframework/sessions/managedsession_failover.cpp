@@ -50,6 +50,9 @@ void ManagedSession::reValidate(ManagedService& service, bool replaceAllowed) {
   const ServerSpec::Ptr spec = service.getSvr();
   const String formerCMS = getCMS();
   const bool central = IsCentralServer(*spec);
+  // A service that left the map (suspended) missed the session's moves to
+  // another CMS: it looks for its server through the session's CMS.
+  if (!central && spec->getCMS() != formerCMS) spec->setCMS(formerCMS);
   if (replaceAllowed) {
     // The server the service failed on is failed for every session until a
     // build finds it answering again.
