@@ -82,6 +82,10 @@ TableOwner& Owner() {
 std::atomic<CWireObject::PropertyNameMap*> s_pPropNameMap{nullptr};
 // The same table once filled: a lookup reads this alone.
 std::atomic<CWireObject::PropertyNameMap*> s_filledTable{nullptr};
+// Its fixed rows' names by id, read by id -> name without the table: the
+// count is published after the names and withdrawn first.
+std::atomic<const SWCharStringCI* const*> s_denseNames{nullptr};
+std::atomic<uint32_t> s_denseCount{0};
 
 }  // namespace
 
@@ -232,35 +236,43 @@ std::optional<std::u16string_view> detail::FixedPropertyName(int32_t id) {
 
 namespace {
 
-// The names that no fixed row holds: numbered, dynamic and unnamed fixed ids
-// (id without its flag bits). Kept apart from the fixed rows' path, which
-// then needs no room of its own.
-[[gnu::noinline]] bool UncommonName(CWireObject::PropertyNameMap& table, int32_t id, SWCharStringCI& name) {
+// The names beyond the dense fixed rows: sparse and unnamed fixed ids,
+// numbered and dynamic ids, and any id before the table is filled. Kept
+// apart from the dense rows' path, which then needs no room of its own.
+[[gnu::noinline]] bool NameBeyondTheDenseRows(int32_t id, SWCharStringCI& name) {
+  CWireObject::PropertyNameMap* table = FilledTable();
+  if (!table) return false;
+  id &= kIdMask;
   if (id < kNumberedFirst) {
-    name = CWireObject::PropertyNameMap::unnamedFixed(id);
+    if (const SWCharStringCI* row = table->fixedRows.name(id)) {
+      name = *row;
+    } else {
+      name = CWireObject::PropertyNameMap::unnamedFixed(id);
+    }
     return true;
   }
   if (id < kDynamicBase) {
-    if (auto numbered = table.numberedName(id)) {
+    if (auto numbered = table->numberedName(id)) {
       name = *numbered;
       return true;
     }
   }
-  return table.dynamicName(id, name);
+  return table->dynamicName(id, name);
 }
 
 }  // namespace
 
 bool CWireObject::LookupProperty(int32_t id, SWCharStringCI& name) {
-  PropertyNameMap* table = FilledTable();
-  if (!table) return false;
   // The range is chosen after the flag bits are cleared, so that a flagged
   // numbered or dynamic id is not taken for a fixed one.
-  id &= kIdMask;
-  const SWCharStringCI* row = id < kNumberedFirst ? table->fixedRows.name(id) : nullptr;
-  if (!row) return UncommonName(*table, id, name);
-  name = *row;
-  return true;
+  const uint32_t bare = static_cast<uint32_t>(id) & static_cast<uint32_t>(kIdMask);
+  if (bare < s_denseCount.load(std::memory_order_acquire)) {
+    if (const SWCharStringCI* row = s_denseNames.load(std::memory_order_relaxed)[bare]) {
+      name = *row;
+      return true;
+    }
+  }
+  return NameBeyondTheDenseRows(id, name);
 }
 
 void CWireObject::InitializeStaticPropertyMap() {
@@ -291,6 +303,8 @@ void CWireObject::InitializeStaticPropertyMap() {
   table->dynamicLimit = detail::DynamicIdLimit();
   table->fixedRows.seal();
   table->counter.store(kDynamicBase, std::memory_order_release);
+  s_denseNames.store(table->fixedRows.denseNames(), std::memory_order_relaxed);
+  s_denseCount.store(static_cast<uint32_t>(table->fixedRows.denseCount()), std::memory_order_release);
   s_filledTable.store(table, std::memory_order_release);
 }
 
@@ -300,6 +314,8 @@ void CWireObject::TerminateStaticPropertyMap() {
   PropertyNameMap* table = s_pPropNameMap.load(std::memory_order_relaxed);
   if (!table) return;
   if (--owner.users == 0) {
+    s_denseCount.store(0, std::memory_order_release);
+    s_denseNames.store(nullptr, std::memory_order_relaxed);
     s_filledTable.store(nullptr, std::memory_order_release);
     s_pPropNameMap.store(nullptr, std::memory_order_release);
     delete table;

@@ -35,6 +35,9 @@ class FixedNameIndex {
 
   std::optional<int32_t> find(std::u16string_view name) const noexcept;
   // The row's name, null when no row has the id.
+  // The names of the ids below denseCount(), null where no row has the id.
+  const Dunlib400::SWCharStringCI* const* denseNames() const noexcept { return denseNames_.data(); }
+  std::size_t denseCount() const noexcept { return denseNames_.size(); }
   const Dunlib400::SWCharStringCI* name(int32_t id) const noexcept {
     const std::size_t index = static_cast<uint32_t>(id);  // a negative id is beyond the array
     return index < denseNames_.size() ? denseNames_[index] : sparseName(id);
