@@ -61,7 +61,7 @@ void ManagedService::setID(const String& id) {
 }
 
 Dunlib400::CSmartRefCountPtr<IServiceMgr> ManagedService::holdServiceMgr() {
-  MRWLockHelper<ManagedSession> read(m_session, MRWLockHelper<ManagedSession>::READ);
+  SessionReadHold read(*m_session);
   m_session->checkState();
   if (!m_serviceMgr->addRefUnlessZero()) m_session->throwExpired();
   return Dunlib400::CSmartRefCountPtr<IServiceMgr>(m_serviceMgr);

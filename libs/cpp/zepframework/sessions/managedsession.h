@@ -148,6 +148,20 @@ class ManagedSession : public Dunlib400::CRefCount {
   uint64_t m_idCounter = 0;
 };
 
+// The session's read lock for one scope without a reference to the session,
+// for a holder whose own reference keeps it (a service's internal one): a
+// reference would move two counts that every caller of the session shares.
+class SessionReadHold {
+ public:
+  explicit SessionReadHold(ManagedSession& session) : m_session(session) { m_session.lock(); }
+  ~SessionReadHold() { m_session.releaseLock(); }
+  SessionReadHold(const SessionReadHold&) = delete;
+  SessionReadHold& operator=(const SessionReadHold&) = delete;
+
+ private:
+  ManagedSession& m_session;
+};
+
 }  // namespace Zeplibhelper400
 
 #endif
