@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -374,6 +375,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: failover_soak [--seconds n] [--seed n] [--probe-ms n] [--threads n]" << std::endl;
     return 2;
   }
+  // The stand-ins' scratch folders go where the system keeps temporary files.
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
   Dunlib400::SLogger::Initialize({});  // ZEP_TRACE and friends
   const int result = Run(*options);
   Dunlib400::SLogger::Terminate();
