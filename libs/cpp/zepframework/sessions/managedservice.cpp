@@ -157,7 +157,8 @@ void ManagedService::reValidate() {
   const detail::FailedProbesScope probes;  // a server that fails in it is not probed again in it
   Ptr self(this, Dunlib400::AddRef);  // the session's map may hold the last other reference
   const int32_t state = getState();
-  if (state == OK || state == FAILED) {
+  const bool inUse = state == OK || state == FAILED;  // a call on its server failed
+  if (inUse) {
     try {
       invalidate();
       if (m_helper->isStateful())
@@ -173,7 +174,7 @@ void ManagedService::reValidate() {
   STRACE_SOURCE(kSource, 0, u"reValidate(): Validating %1", m_serviceName);
   const bool stateful = m_helper->isStateful();
   try {
-    m_session->reValidate(*this, m_spec->wasReplaceAllowed() && !stateful);
+    m_session->reValidate(*this, m_spec->wasReplaceAllowed() && !stateful, inUse);
     m_ticket.fetch_add(1, std::memory_order_acq_rel);
     setState(OK);
   } catch (...) {

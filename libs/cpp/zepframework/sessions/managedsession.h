@@ -96,7 +96,9 @@ class ManagedSession : public Dunlib400::CRefCount {
   void remove(const ManagedService& service);
   void remove(const String& id, const String& serviceName, const ServerSpec& spec);
 
-  void reValidate(ManagedService& service, bool replaceAllowed);
+  // callFailed: a call on the service's server failed (it was in use), so
+  // that server is failed for every session.
+  void reValidate(ManagedService& service, bool replaceAllowed, bool callFailed);
   void validateService(ManagedService& service);
   void handleConnectionError(ManagedService& service);
   void redirectServer(ServerSpec::Ptr& spec);

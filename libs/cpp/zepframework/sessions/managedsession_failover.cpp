@@ -46,7 +46,7 @@ ServerSpec::Ptr ManagedSession::centralServerSpec(const ServerSpec& spec) const 
       [&] { return ServerSpec::Ptr(new ServerSpec(spec.getCMS(), kCMSKind, spec.getCMS(), spec.getCluster())); });
 }
 
-void ManagedSession::reValidate(ManagedService& service, bool replaceAllowed) {
+void ManagedSession::reValidate(ManagedService& service, bool replaceAllowed, bool callFailed) {
   const ServerSpec::Ptr spec = service.getSvr();
   const String formerCMS = getCMS();
   const bool central = IsCentralServer(*spec);
@@ -54,9 +54,9 @@ void ManagedSession::reValidate(ManagedService& service, bool replaceAllowed) {
   // another CMS: it looks for its server through the session's CMS.
   if (!central && spec->getCMS() != formerCMS) spec->setCMS(formerCMS);
   if (replaceAllowed) {
-    // The server the service failed on is failed for every session until a
-    // build finds it answering again.
-    m_serviceMgr->invalidateServer(spec, service.getURI());
+    // The server a call failed on is failed for every session until a build
+    // finds it answering again; a suspended service's server may be back.
+    if (callFailed) m_serviceMgr->invalidateServer(spec, service.getURI());
     try {
       AvoidCurrentServer avoid(*spec);
       const String server = m_serviceMgr->validateServer(spec, service.getURI());
