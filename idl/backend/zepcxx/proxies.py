@@ -5,9 +5,8 @@
 # stub converted to the same stub class. Out arguments go to holders of the
 # attempt's own and reach the caller's holders only from the successful one.
 #
-# Writes <module>.h, <module>.cpp and <module>.ops (the operations per
-# class, one "Class Interface operation" a line) for every module that has a
-# proxy in the file. An operation that cannot be wrapped stops the build.
+# Writes <module>.h and <module>.cpp for every module that has a proxy in
+# the file. An operation that cannot be wrapped stops the build.
 
 import os
 
@@ -121,8 +120,7 @@ class %(cls)s : public %(stub)s {
 
 %(cls)s::~%(cls)s() = default;
 """ % {"cls": cls, "module": module})
-    manifest = []
-    for declaring, op in _operations(interface):
+    for _, op in _operations(interface):
         result, name, args = _signature(op)
         header.append("  %s %s(%s) override;" % (result, name, args))
         body = "\n".join("    " + line for line in _body(stub, op))
@@ -132,12 +130,10 @@ class %(cls)s : public %(stub)s {
 %(body)s
   });
 }""" % {"result": result, "cls": cls, "name": name, "args": args, "stub": stub, "body": body})
-        manifest.append("%s %s %s" % (cls, declaring.identifier(), op.identifier()))
     header.append("""
  private:
   FailoverCallWrapper m_wrapper;
 };""")
-    return manifest
 
 
 def write(tree, basename, out_dir):
@@ -153,11 +149,10 @@ def write(tree, basename, out_dir):
                   "#include <zepframework/failovercallwrapper.h>\n",
                   '#include "%snames.h"\n' % basename, "namespace Zeplibhelper400 {"]
         source = [_STAMP % idl_file, '#include "%s.h"\n' % module, "namespace Zeplibhelper400 {"]
-        manifest = []
         for cls, interface in classes:
-            manifest += _write_class(header, source, idl_file, cls, interface, module)
+            _write_class(header, source, idl_file, cls, interface, module)
         header.append("\n}  // namespace Zeplibhelper400\n\n#endif")
         source.append("\n}  // namespace Zeplibhelper400")
-        for suffix, lines in ((".h", header), (".cpp", source), (".ops", manifest)):
+        for suffix, lines in ((".h", header), (".cpp", source)):
             with open(os.path.join(out_dir, module + suffix), "w") as stream:
                 stream.write("\n".join(lines) + "\n")
