@@ -46,6 +46,7 @@ class OmniNames {
   std::string Start() {
     if (port_ <= 0) return "no free loopback port";
     ReleasePort();
+    RecoverInterruptedCheckpoint();
     const std::string port = std::to_string(port_);
     try {
       process_ = std::make_unique<ChildProcess>(
@@ -94,6 +95,14 @@ class OmniNames {
   }
 
  private:
+  // An omniNames ended during a checkpoint can leave its backup file beside
+  // its data file, and then refuses to start: the data file holds the names.
+  void RecoverInterruptedCheckpoint() const {
+    std::error_code error;
+    if (std::filesystem::exists(folder_ / "omninames.dat", error))
+      std::filesystem::remove(folder_ / "omninames.bak", error);
+  }
+
   static std::string Program() {
     const char* path = std::getenv("PATH");
     std::string folders = path ? path : "/usr/bin";
