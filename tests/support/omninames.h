@@ -95,12 +95,18 @@ class OmniNames {
   }
 
  private:
-  // An omniNames ended during a checkpoint can leave its backup file beside
-  // its data file, and then refuses to start: the data file holds the names.
+  // An omniNames ended during a checkpoint leaves its backup file, alone or
+  // beside its data file, and then refuses to start. The data file holds the
+  // names where it exists; otherwise the backup is the last complete one.
   void RecoverInterruptedCheckpoint() const {
+    const std::filesystem::path data = folder_ / "omninames.dat";
+    const std::filesystem::path backup = folder_ / "omninames.bak";
     std::error_code error;
-    if (std::filesystem::exists(folder_ / "omninames.dat", error))
-      std::filesystem::remove(folder_ / "omninames.bak", error);
+    if (!std::filesystem::exists(backup, error)) return;
+    if (std::filesystem::exists(data, error))
+      std::filesystem::remove(backup, error);
+    else
+      std::filesystem::rename(backup, data, error);
   }
 
   static std::string Program() {
