@@ -36,26 +36,30 @@ void AppendEscaped(Out& out, unsigned char byte) {
   out.push_back(static_cast<typename Out::value_type>(kHexDigits[byte & 0xF]));
 }
 
-// A text of 7-bit characters only, written in one pass into room made once.
-// False, nothing written, for a text with any other character.
+// A text of 7-bit characters only, written in one pass: each chunk is
+// encoded on the stack and appended in one call. False, nothing written, for a
+// text with any other character.
 template <class Out>
 bool EncodeAscii(std::u16string_view text, Out& out) {
-  std::size_t escaped = 0;
-  for (char16_t c : text) {
-    if (c >= 0x80) return false;
-    escaped += !kStandsForItself[c];
-  }
+  constexpr std::size_t kChunk = 64;
+  typename Out::value_type encoded[3 * kChunk];
   const std::size_t at = out.size();
-  out.resize(at + text.size() + 2 * escaped);
-  auto* p = &out[at];
-  for (char16_t c : text) {
-    if (kStandsForItself[c]) {
-      *p++ = static_cast<typename Out::value_type>(c);
-    } else {
-      *p++ = '%';
-      *p++ = static_cast<typename Out::value_type>(kHexDigits[c >> 4]);
-      *p++ = static_cast<typename Out::value_type>(kHexDigits[c & 0xF]);
+  for (std::size_t from = 0; from < text.size(); from += kChunk) {
+    auto* p = encoded;
+    for (char16_t c : text.substr(from, kChunk)) {
+      if (c >= 0x80) {
+        out.resize(at);
+        return false;
+      }
+      if (kStandsForItself[c]) {
+        *p++ = static_cast<typename Out::value_type>(c);
+      } else {
+        *p++ = '%';
+        *p++ = static_cast<typename Out::value_type>(kHexDigits[c >> 4]);
+        *p++ = static_cast<typename Out::value_type>(kHexDigits[c & 0xF]);
+      }
     }
+    out.append(encoded, static_cast<std::size_t>(p - encoded));
   }
   return true;
 }

@@ -11,12 +11,14 @@ namespace {
 constexpr int kFloatShortestDigits = 9;
 
 template <class T>
+char* WriteShortest(char* at, T value) {
+  return std::to_chars(at, at + NeutralString::kNumberRoom, value).ptr;
+}
+
+template <class T>
 void AppendShortest(SAsciiString& text, T value) {
-  char buf[64];
-  char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-  // A few characters: pushed one by one, cheaper than a call that copies them.
-  std::string& out = text.modify();
-  for (const char* c = buf; c != end; ++c) out.push_back(*c);
+  char buf[NeutralString::kNumberRoom];
+  text.modify().append(buf, static_cast<std::size_t>(WriteShortest(buf, value) - buf));
 }
 
 template <class View, class T>
@@ -43,6 +45,8 @@ SAsciiString NeutralString::FromNumber(float value, int digits) {
 }
 
 void NeutralString::AppendNumber(SAsciiString& text, double value) { AppendShortest(text, value); }
+
+char* NeutralString::WriteNumber(char* at, double value) { return WriteShortest(at, value); }
 
 void NeutralString::AppendNumber(SAsciiString& text, float value, int digits) {
   if (digits >= kFloatShortestDigits) {

@@ -13,6 +13,7 @@
 // SAnsiStringConv::FromString takes); the empty text reads as 0, as the other
 // readers of the bag texts do. False, value unchanged, for anything else.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -28,6 +29,10 @@ class NeutralString {
   // The same texts appended to `text`.
   static void AppendNumber(SAsciiString& text, double value);
   static void AppendNumber(SAsciiString& text, float value, int digits);
+  // The shortest text of a double written at `at`, which has room for
+  // kNumberRoom characters; returns its end.
+  static constexpr std::size_t kNumberRoom = 32;
+  static char* WriteNumber(char* at, double value);
 };
 
 bool NeutralStringToReal(std::string_view text, double& value);

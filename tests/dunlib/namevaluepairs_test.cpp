@@ -55,6 +55,11 @@ TEST(CNameValuePairs, EncodesToKnownForms) {
       {std::u16string(1, char16_t(0xD800)), "%ED%A0%80"},
       {u"-_.!~*'()", "-_.!~*'()"},
   };
+  // Long texts go in chunks; a wide character after the first one still counts.
+  const std::u16string longAscii(70, u'a');
+  const std::string longEncoded(70, 'a');
+  EXPECT_EQ(Encode3(longAscii + u" \u00E9"), longEncoded + "%20%C3%A9");
+  EXPECT_EQ(Encode3(u" " + longAscii + longAscii), "%20" + longEncoded + longEncoded);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoded);
     EXPECT_EQ(Encode3(c.text), c.encoded);

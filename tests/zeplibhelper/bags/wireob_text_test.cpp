@@ -5,6 +5,7 @@
 #include <support/bagtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -103,6 +104,53 @@ TEST(CWireObject, WritesCompactAndNamedElements) {
   EXPECT_EQ(Text(*zeros), "3&1,02&2,08&3,0P&4=-7,03");
   zeros->SetUrlVersion(V2);
   EXPECT_EQ(Text(*zeros), "2:SI_DESCRIPTION=0,02&SI_ID=0,08&SI_NAME=,0P&SI_TABLE=-7,03");
+}
+
+// The number texts of the compact and named forms, character for character:
+// the shortest text that reads back for reals, plain decimal for integers.
+TEST(CWireObject, WritesNumbersInTheirShortestText) {
+  struct Case {
+    TypeHolder::Ptr holder;
+    const char* compact;
+    const char* named;
+  } const cases[] = {
+      {TypeHolder::CreateTypeHolder(2.5, V3), "3&1=2.5,07", "2:SI_DESCRIPTION=2.5,07"},
+      {TypeHolder::CreateTypeHolder(1.0 / 3, V3), "3&1=0.3333333333333333,07", "2:SI_DESCRIPTION=0.3333333333333333,07"},
+      {TypeHolder::CreateTypeHolder(-0.0, V3), "3&1=-0,07", "2:SI_DESCRIPTION=-0,07"},
+      {TypeHolder::CreateTypeHolder(0.0, V3), "3&1=0,07", "2:SI_DESCRIPTION=0,07"},
+      {TypeHolder::CreateTypeHolder(10000.0, V3), "3&1=10000,07", "2:SI_DESCRIPTION=10000,07"},
+      {TypeHolder::CreateTypeHolder(100000.0, V3), "3&1=1e+05,07", "2:SI_DESCRIPTION=1e+05,07"},
+      {TypeHolder::CreateTypeHolder(123456.75, V3), "3&1=123456.75,07", "2:SI_DESCRIPTION=123456.75,07"},
+      {TypeHolder::CreateTypeHolder(0.001, V3), "3&1=0.001,07", "2:SI_DESCRIPTION=0.001,07"},
+      {TypeHolder::CreateTypeHolder(0.0001, V3), "3&1=1e-04,07", "2:SI_DESCRIPTION=1e-04,07"},
+      {TypeHolder::CreateTypeHolder(1e300, V3), "3&1=1e+300,07", "2:SI_DESCRIPTION=1e+300,07"},
+      {TypeHolder::CreateTypeHolder(5e-324, V3), "3&1=5e-324,07", "2:SI_DESCRIPTION=5e-324,07"},
+      {TypeHolder::CreateTypeHolder(-1.7976931348623157e308, V3), "3&1=-1.7976931348623157e+308,07",
+       "2:SI_DESCRIPTION=-1.7976931348623157e+308,07"},
+      {TypeHolder::CreateTypeHolder(-2.2250738585072014e-308, V3), "3&1=-2.2250738585072014e-308,07",
+       "2:SI_DESCRIPTION=-2.2250738585072014e-308,07"},
+      {TypeHolder::CreateTypeHolder(std::numeric_limits<double>::infinity(), V3), "3&1=inf,07",
+       "2:SI_DESCRIPTION=inf,07"},
+      {TypeHolder::CreateTypeHolder(0.1f, V3), "3&1=0.1,06", "2:SI_DESCRIPTION=0.1,06"},
+      {TypeHolder::CreateTypeHolder(-3.4028235e38f, V3), "3&1=-3.4028235e+38,06",
+       "2:SI_DESCRIPTION=-3.4028235e+38,06"},
+      {TypeHolder::CreateTypeHolder(int64_t{-9223372036854775807 - 1}, V3), "3&1=-9223372036854775808,0L",
+       "2:SI_DESCRIPTION=-9223372036854775808,0L"},
+      {TypeHolder::CreateTypeHolder(int64_t{9223372036854775807}, V3), "3&1=9223372036854775807,0L",
+       "2:SI_DESCRIPTION=9223372036854775807,0L"},
+      {TypeHolder::CreateTypeHolder(uint32_t{4294967295u}, V3), "3&1=4294967295,05", "2:SI_DESCRIPTION=4294967295,05"},
+      {TypeHolder::CreateTypeHolder(int32_t{-2147483647 - 1}, V3), "3&1=-2147483648,03",
+       "2:SI_DESCRIPTION=-2147483648,03"},
+      {TypeHolder::CreateTypeHolder(int16_t{-32768}, V3), "3&1=-32768,02", "2:SI_DESCRIPTION=-32768,02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.compact);
+    BagPtr bag = NewBag();
+    bag->SetPropW(1, c.holder);
+    EXPECT_EQ(Text(*bag), c.compact);
+    bag->SetUrlVersion(V2);
+    EXPECT_EQ(Text(*bag), c.named);
+  }
 }
 
 TEST(CWireObject, WritesEachElementInTheBagsForm) {

@@ -32,24 +32,26 @@ bool IsVersionOneReal(const TypeHolder& holder) {
 
 // The number text of a real: the version-1 classes write their own short
 // text, the others the neutral text that reads back exactly.
-void AppendRealText(SAsciiString& text, const TypeHolder& holder) {
+void PutRealText(PendingText& text, const TypeHolder& holder) {
+  const DoubleHolder* exact = nullptr;
   if (IsExactly<DoubleHolder>(holder)) {
-    NeutralString::AppendNumber(text, static_cast<const DoubleHolder&>(holder).value());
-    return;
+    exact = &static_cast<const DoubleHolder&>(holder);
+  } else if (!IsVersionOneReal(holder)) {
+    exact = As<DoubleHolder>(holder);
+    if (!exact) {
+      if (const auto* typed = As<FloatHolder>(holder)) {
+        NeutralString::AppendNumber(text.flush(), typed->value(), 15);
+        return;
+      }
+    }
   }
-  if (!IsVersionOneReal(holder)) {
-    if (const auto* typed = As<DoubleHolder>(holder)) {
-      NeutralString::AppendNumber(text, typed->value());
-      return;
-    }
-    if (const auto* typed = As<FloatHolder>(holder)) {
-      NeutralString::AppendNumber(text, typed->value(), 15);
-      return;
-    }
+  if (exact) {
+    text.commit(NeutralString::WriteNumber(text.room(NeutralString::kNumberRoom), exact->value()));
+    return;
   }
   SWCharString number;
   holder.ToString(number);
-  std::string& out = text.modify();
+  std::string& out = text.flush().modify();
   for (char16_t c : number.view()) out += static_cast<char>(c);
 }
 
@@ -75,40 +77,41 @@ bool IntegerOf(const TypeHolder& holder, int64_t& value) {
   }
 }
 
-// Appends "=" and the value, or (compact form) nothing for a left-out value.
+// Puts "=" and the value, or (compact form) nothing for a left-out value.
 // False when the holder has no value text.
-bool AppendValue(SAsciiString& text, const TypeHolder& holder, bool compact) {
+bool PutValue(PendingText& text, const TypeHolder& holder, bool compact) {
   const CORBA::TCKind kind = holder.getKind();
   if (kind == TypeHolder::tcPropBag) {
     const auto* nested = As<WireObjectHolder>(holder);
     if (!nested) return false;
-    text += "={";
-    if (!nested->AppendValueText(text)) return false;
-    text += '}';
+    text.put('=');
+    text.put('{');
+    if (!nested->AppendValueText(text.flush())) return false;
+    text.put('}');
     return true;
   }
   int64_t integer = 0;
   if (IntegerOf(holder, integer)) {
     if (compact && integer == 0) return true;
-    text += '=';
-    AppendDecimal(text, integer);
+    text.put('=');
+    PutDecimal(text, integer);
     return true;
   }
   if (kind == CORBA::tk_wstring) {
     const auto* typed = As<SWCharStringHolder>(holder);
     if (!typed) return false;
     if (compact && typed->value().isEmpty()) return true;
-    text += '=';
+    text.put('=');
     if (compact) {
-      CNameValuePairs::URLStrEncodeAppend3(text, typed->value().view());
+      CNameValuePairs::URLStrEncodeAppend3(text.flush(), typed->value().view());
     } else {
-      CNameValuePairs::URLStrEncodeAppend(text, typed->value().view());
+      CNameValuePairs::URLStrEncodeAppend(text.flush(), typed->value().view());
     }
     return true;
   }
   if (kind == CORBA::tk_double || kind == CORBA::tk_float) {
-    text += '=';
-    AppendRealText(text, holder);
+    text.put('=');
+    PutRealText(text, holder);
     return true;
   }
   return false;
@@ -124,28 +127,36 @@ TypeHolder::UrlVersion ElementFormOf(const TypeHolder& holder) {
   return older ? TypeHolder::URL_VERSION_2 : TypeHolder::URL_VERSION_3;
 }
 
+void PutDecimal(PendingText& text, int64_t value) {
+  constexpr std::size_t kMaxDigits = 20;  // "-9223372036854775808"
+  char* const digits = text.room(kMaxDigits);
+  text.commit(std::to_chars(digits, digits + kMaxDigits, value).ptr);
+}
+
 void AppendDecimal(SAsciiString& text, int64_t value) {
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  AppendShortField(text, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  PendingText pending(text);
+  PutDecimal(pending, value);
+  pending.flush();
 }
 
 bool AppendCompactElement(SAsciiString& text, const TypeHolder& holder, int32_t id, uint32_t mask, uint32_t forceOn,
                           TypeHolder::UrlVersion form) {
   const std::size_t start = text.length();
   const bool compact = form != TypeHolder::URL_VERSION_2;
-  text += '&';
-  const bool named = compact ? AppendPropertyIdField(text, id) : AppendPropertyNameField(text, id);
+  PendingText element(text);
+  element.put('&');
+  const bool named = compact ? PutPropertyIdField(element, id) : AppendPropertyNameField(element.flush(), id);
   if (!named) {
     ZEP_REPORT_ASSERTION("CWireObject::LookupProperty(id,name)");
     text.modify().resize(start);
     return false;
   }
-  if (!AppendValue(text, holder, compact)) {
+  if (!PutValue(element, holder, compact)) {
     text.modify().resize(start);
     return false;
   }
-  AppendFlagsField(text, (holder.getFlag(false) | static_cast<uint32_t>(holder.getKind()) | forceOn) & mask);
+  PutFlagsField(element, (holder.getFlag(false) | static_cast<uint32_t>(holder.getKind()) | forceOn) & mask);
+  element.flush();
   return true;
 }
 

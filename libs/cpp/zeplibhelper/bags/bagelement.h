@@ -34,8 +34,11 @@ bool AppendCompactElement(Dunlib400::SAsciiString& text, const TypeHolder& holde
                           uint32_t forceOn, TypeHolder::UrlVersion form);
 bool AppendWideElement(Dunlib400::SWCharString& text, const TypeHolder& holder, int32_t id, uint32_t mask);
 
+class PendingText;
+
 // Appends the decimal text of value.
 void AppendDecimal(Dunlib400::SAsciiString& text, int64_t value);
+void PutDecimal(PendingText& text, int64_t value);
 
 }  // namespace Zeplibhelper400::detail
 

@@ -24,16 +24,12 @@ constexpr std::size_t kMaxFlagDigits = 5;
 
 char Digit(uint32_t value) { return kBase64Digits[value & 0x3F]; }
 
-// Appends the number's digits, most significant first, without leading zeros.
-void AppendNumberDigits(SAsciiString& text, uint32_t number) {
-  char digits[kMaxNumberDigits];
-  std::size_t count = 0;
-  for (int shift = 18; shift >= 0; shift -= 6) {
-    uint32_t digit = (number >> shift) & 0x3F;
-    if (count == 0 && digit == 0) continue;
-    digits[count++] = Digit(digit);
-  }
-  AppendShortField(text, std::string_view(digits, count));
+// Puts the number's digits, most significant first, without leading zeros.
+void PutNumberDigits(PendingText& text, uint32_t number) {
+  const int count = number >= (1u << 18) ? 4 : number >= (1u << 12) ? 3 : number >= (1u << 6) ? 2 : number ? 1 : 0;
+  char* end = text.room(kMaxNumberDigits);
+  for (int shift = 6 * (count - 1); shift >= 0; shift -= 6) *end++ = Digit(number >> shift);
+  text.commit(end);
 }
 
 std::optional<uint32_t> ParseNumberDigits(std::string_view digits) {
@@ -59,18 +55,23 @@ bool NameOf(int32_t id, SWCharStringCI& name) { return CWireObject::LookupProper
 
 }  // namespace
 
-void AppendFlagsField(SAsciiString& text, uint32_t word) {
+void PutFlagsField(PendingText& text, uint32_t word) {
   const uint32_t d1 = word >> 26, d2 = (word >> 20) & 0x3F, d3 = (word >> 14) & 0x3F;
   const uint32_t d4 = (word >> 6) & 0x3F, d5 = word & 0x3F;
-  char field[1 + kMaxFlagDigits];
-  std::size_t n = 0;
-  field[n++] = ',';
-  field[n++] = Digit(d1);
-  if (d4 != 0 || d3 != 0 || d2 != 0) field[n++] = Digit(d2);
-  if (d4 != 0 || d3 != 0) field[n++] = Digit(d3);
-  if (d4 != 0) field[n++] = Digit(d4);
-  field[n++] = Digit(d5);
-  AppendShortField(text, std::string_view(field, n));
+  char* field = text.room(1 + kMaxFlagDigits);
+  *field++ = ',';
+  *field++ = Digit(d1);
+  if (d4 != 0 || d3 != 0 || d2 != 0) *field++ = Digit(d2);
+  if (d4 != 0 || d3 != 0) *field++ = Digit(d3);
+  if (d4 != 0) *field++ = Digit(d4);
+  *field++ = Digit(d5);
+  text.commit(field);
+}
+
+void AppendFlagsField(SAsciiString& text, uint32_t word) {
+  PendingText pending(text);
+  PutFlagsField(pending, word);
+  pending.flush();
 }
 
 std::optional<uint32_t> ParseFlagsField(std::string_view digits) noexcept {
@@ -89,27 +90,34 @@ std::optional<uint32_t> ParseFlagsField(std::string_view digits) noexcept {
   return word;
 }
 
-bool AppendPropertyIdField(SAsciiString& text, int32_t id) {
+bool PutPropertyIdField(PendingText& text, int32_t id) {
   const uint32_t m = static_cast<uint32_t>(id) & kIdMask;
   if (m == 0) return false;
   if (m >= kDynamicFirst) {
     SWCharStringCI name;
     if (!NameOf(id, name)) return false;
-    text += '_';
-    CNameValuePairs::URLStrEncodeAppend3(text, name.view());
+    text.put('_');
+    CNameValuePairs::URLStrEncodeAppend3(text.flush(), name.view());
     return true;
   }
   if (m >= kNumberedFirst) {
     const uint32_t prefix = m >> kPrefixShift;
     if (prefix == 1) {
-      text += '.';
+      text.put('.');
     } else {
-      text += '0';
-      text += Digit(prefix);
+      text.put('0');
+      text.put(Digit(prefix));
     }
   }
-  AppendNumberDigits(text, m & kNumberMask);
+  PutNumberDigits(text, m & kNumberMask);
   return true;
+}
+
+bool AppendPropertyIdField(SAsciiString& text, int32_t id) {
+  PendingText pending(text);
+  const bool written = PutPropertyIdField(pending, id);
+  pending.flush();
+  return written;
 }
 
 bool AppendPropertyNameField(SAsciiString& text, int32_t id) {

@@ -42,21 +42,52 @@ inline std::optional<uint32_t> Base64DigitValue(char c) noexcept {
   return value;
 }
 
-// Appends a field of a few characters one by one: cheaper than a call that
-// copies them.
-inline void AppendShortField(Dunlib400::SAsciiString& text, std::string_view field) {
-  std::string& out = text.modify();
-  for (char c : field) out.push_back(c);
-}
+// The characters of an element's short fields, gathered on the stack and
+// appended to the text in one call (a push per character costs a capacity
+// check each). Nothing reaches the text before flush(), so a writer that
+// gives up drops what is pending; a field of any length goes straight to
+// flush()'s text.
+class PendingText {
+ public:
+  static constexpr std::size_t kRoom = 48;
+
+  explicit PendingText(Dunlib400::SAsciiString& text) : m_text(text) {}
+  PendingText(const PendingText&) = delete;
+  PendingText& operator=(const PendingText&) = delete;
+
+  void put(char c) {
+    if (m_size == kRoom) flush();
+    m_chars[m_size++] = c;
+  }
+  // Room for `count` (at most kRoom) characters; write them, then commit their end.
+  char* room(std::size_t count) {
+    if (kRoom - m_size < count) flush();
+    return m_chars + m_size;
+  }
+  void commit(const char* end) { m_size = static_cast<std::size_t>(end - m_chars); }
+  // The text, with what is pending appended.
+  Dunlib400::SAsciiString& flush() {
+    m_text.modify().append(m_chars, m_size);
+    m_size = 0;
+    return m_text;
+  }
+
+ private:
+  Dunlib400::SAsciiString& m_text;
+  std::size_t m_size = 0;
+  char m_chars[kRoom];
+};
 
 // Appends "," and the digits of `word` (bits 12 and 13 are never written).
 void AppendFlagsField(Dunlib400::SAsciiString& text, uint32_t word);
+void PutFlagsField(PendingText& text, uint32_t word);
 // The word of a flags field without its ","; the empty field reads as 0.
 std::optional<uint32_t> ParseFlagsField(std::string_view digits) noexcept;
 
 // Appends the compact id field of `id` (bits 29 to 31 ignored). False, with
 // nothing appended, for a dynamic id that has no name in this process.
 bool AppendPropertyIdField(Dunlib400::SAsciiString& text, int32_t id);
+bool PutPropertyIdField(PendingText& text, int32_t id);
 // Appends the URL-encoded name of `id` (the named form). False, with nothing
 // appended, when the id has no name.
 bool AppendPropertyNameField(Dunlib400::SAsciiString& text, int32_t id);
