@@ -37,6 +37,7 @@
 //   demo_client --bindings [start-up options] [ORB options]   (step 2's list only)
 //   demo_client --query <discovery host:port> [start-up options] [ORB options]   (step 3's query only)
 
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <list>
@@ -412,6 +413,9 @@ int main(int argc, char** argv) {
   if (!bindingsOnly && !queryOnly && argc > 3 && argv[3][0] != '-') cms.copyFrom(argv[3]);
   const std::string credentialsFile =
       !cms.isEmpty() && argc > 5 && std::string(argv[4]) == "--credentials" ? argv[5] : "";
+  // A line leaves whole when it ends, so that run_demo.sh can show the CMS's
+  // lines beside the steps that caused them.
+  std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   ZepDemo::UtilityScope utilities;
   CWireObject::InitializeStaticPropertyMap();
   ZepDemo::DemoOrb orb;

@@ -46,6 +46,11 @@
 
 namespace {
 
+// The free port that Serve picks may be taken by another process before the
+// factory listens on it; Serve then ends with kPortTaken and is tried again.
+constexpr int kPortTaken = 3;
+constexpr int kPortAttempts = 3;
+
 using Dunlib400::CSISocket;
 using Dunlib400::SWCharString;
 using Zeplibhelper400::OCI_Config;
@@ -135,7 +140,8 @@ SWCharString Wide(const std::string& text) {
 }
 
 // Serves until a client calls killServer; the references made here are
-// released before the caller stops the ORB.
+// released before the caller stops the ORB. kPortTaken when the factory
+// could not listen on the port picked for it.
 int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, ZepDemo::FactoryServer& server) {
   const SWCharString& factoryName = options.factoryName;
   auto* infoStore = new ZepDemo::SampleInfoStore(std::u16string(factoryName.view()));
@@ -174,7 +180,6 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, ZepDem
   factory->SetRefusing(options.refuse);
   factory->_obj_is_ready(boa);
   server.Serve(factory);
-  boa->impl_is_ready(nullptr, true);
   int result = 1;
   try {
     std::string discovery;
@@ -193,6 +198,7 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, ZepDem
     std::string summary;
     e.summary().copyTo(summary);
     std::cerr << "demo_server: " << summary << std::endl;
+    if (e.ErrCode() == YORVSimpleFactoryException::ERR_Socket) result = kPortTaken;
   } catch (const std::exception& e) {
     std::cerr << "demo_server: " << e.what() << std::endl;
   } catch (const CORBA::Exception& e) {
@@ -233,7 +239,12 @@ int main(int argc, char** argv) {
   int result = 1;
   Dunlib400::SIServerController controller(server);
   try {
-    result = Serve(orb.orb, orb.boa, options, *server);
+    orb.boa->impl_is_ready(nullptr, true);
+    for (int attempt = 1; attempt <= kPortAttempts; ++attempt) {
+      result = Serve(orb.orb, orb.boa, options, *server);
+      if (result != kPortTaken) break;
+    }
+    if (result == kPortTaken) result = 1;
   } catch (const CORBA::Exception& e) {
     std::cerr << "demo_server: " << e._name() << std::endl;
   } catch (const std::exception& e) {

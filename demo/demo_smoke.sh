@@ -45,11 +45,13 @@ expected=(
   '^  code 0x8004000A$'
   '^  message: The sample repository has no table "KX_NOSUCHTABLE"\.$'
   '^cms at HOST:[0-9]+: factory found by RawSocketDirectory$'
+  "^stand-in CMS: query SELECT SI_NAME, SI_SERVER_NAME, SI_SERVER_KIND, SI_SERVER_IOR, SI_SERVER_IS_ALIVE FROM KX_SYSTEMOBJS WHERE \\(SI_PARENTID=16 AND SI_SERVER_KIND = 'APSClassFactory'\\) ORDER BY SI_NAME ASC$"
   '^server query on its InfoStore: 2 servers of kind "APSClassFactory"$'
   '^  demo\.SampleServer  server HOST:[0-9]+, alive 1$'
   '^  demo\.SampleServer2  server HOST:[0-9]+, alive 1$'
   '^round robin over 2 servers: (demo\.SampleServer2?), (demo\.SampleServer2?), \1$'
   '^  InfoStore of demo\.SampleServer2?: handed out$'
+  '^stand-in CMS: logon granted session #1$'
   '^service manager: demo logged on to the CMS HOST:[0-9]+ through its Logon$'
   '^managed InfoStore 1: 5 objects from demo\.SampleServer2?$'
   '^managed InfoStore 2: 5 objects from demo\.SampleServer2?$'
@@ -58,14 +60,25 @@ expected=(
   '^demo: demo\.SampleServer2? \(PID [0-9]+\) killed by its PID during the marked query$'
   '^failover proxy, call 2 \(marked\): answered by demo\.SampleServer2?$'
   '^failover: the other server answered the call$'
-  '^stand-in CMS: logon granted session #1$'
   '^servers asked to stop: 1 of 2 \(a server killed on purpose is gone already\)$'
   '^demo: servers stopped$'
   '^demo: demo\.SampleServer3 \(PID [0-9]+\) stopped by SIGTERM with status 0$'
   '^name service at HOST:[0-9]+: 1 factory of kind "APSClassFactory" in context "demo"$'
-  "^stand-in CMS: query SELECT SI_NAME, SI_SERVER_NAME, SI_SERVER_KIND, SI_SERVER_IOR, SI_SERVER_IS_ALIVE FROM KX_SYSTEMOBJS WHERE \\(SI_PARENTID=16 AND SI_SERVER_KIND = 'APSClassFactory'\\) ORDER BY SI_NAME ASC$"
   '^demo: stand-in CMS stopped$'
   '^demo: name service stopped$'
+)
+# Lines whose order is fixed: the CMS's line of a request between the
+# client's lines before and after it, and the kill within the marked call.
+in_order=(
+  '^cms at HOST:[0-9]+: factory found by RawSocketDirectory$'
+  '^stand-in CMS: query SELECT SI_NAME, SI_SERVER_NAME, '
+  '^server query on its InfoStore: '
+  '^  InfoStore of demo\.SampleServer2?: handed out$'
+  '^stand-in CMS: logon granted session #1$'
+  '^service manager: demo logged on '
+  '^failover proxy, call 1: '
+  '^demo: demo\.SampleServer2? \(PID [0-9]+\) killed '
+  '^failover proxy, call 2 \(marked\): '
 )
 missing=0
 # HOST stands for the address the road runs on, FAMILY for its IP stack.
@@ -81,6 +94,16 @@ for pattern in "${expected[@]}"; do
     echo "smoke: no line matches $pattern" >&2
     missing=1
   fi
+done
+previous=0
+for pattern in "${in_order[@]}"; do
+  pattern=${pattern//HOST/$host}
+  at=$(grep -En -m 1 -- "$pattern" <<<"$output" | cut -d: -f1)
+  if [[ -z $at ]] || ((at <= previous)); then
+    echo "smoke: the line matching $pattern is not after the one before it in the road" >&2
+    missing=1
+  fi
+  previous=${at:-$previous}
 done
 # No user URI or session id is ever printed.
 if grep -Eq -- 'SI_SESSIONID|yorv:iiop' <<<"$output"; then

@@ -3,15 +3,36 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <utility>
 
 #include <dunlib/swcharstring.h>
 
 namespace ZepDemo {
 
+namespace {
+
+struct Output {
+  std::mutex mutex;
+  std::string prefix;
+};
+
+Output& TheOutput() {
+  static Output output;
+  return output;
+}
+
+}  // namespace
+
 void WriteLine(std::string_view line) {
-  static std::mutex mutex;
-  std::lock_guard<std::mutex> lock(mutex);
-  std::cout << line << std::endl;
+  Output& output = TheOutput();
+  std::lock_guard<std::mutex> lock(output.mutex);
+  std::cout << output.prefix << line << std::endl;
+}
+
+void SetLinePrefix(std::string prefix) {
+  Output& output = TheOutput();
+  std::lock_guard<std::mutex> lock(output.mutex);
+  output.prefix = std::move(prefix);
 }
 
 std::string Printable(std::u16string_view text) {

@@ -14,6 +14,8 @@
 namespace ZepDemo {
 
 void WriteLine(std::string_view line);
+// A text written in front of every line from now on (none until then).
+void SetLinePrefix(std::string prefix);
 // The UTF-8 form of a wide text, control characters escaped.
 std::string Printable(std::u16string_view text);
 

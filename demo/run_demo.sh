@@ -6,7 +6,8 @@
 # listener and its factory's IOR from its first lines of output, files both
 # servers in the CMS's table, changes the first server's configuration there
 # with a query before and after, runs demo_client against both servers and
-# the CMS, kills the server that holds the client's marked query by its PID
+# the CMS (the CMS's lines shown beside the client's steps that caused them),
+# kills the server that holds the client's marked query by its PID
 # (the client's failover proxy then moves to the other server), waits for
 # both servers to stop, checks that the other one ended with status 0,
 # stops a third server with SIGTERM (status 0, its binding gone), checks
@@ -50,10 +51,11 @@ second_pid=""
 third_pid=""
 killed_pid=""
 killed_name=""
+client_pid=""
 cms_pid=""
 names_pid=""
 finish() {
-  for pid in $server_pid $second_pid $third_pid $cms_pid; do
+  for pid in $client_pid $server_pid $second_pid $third_pid $cms_pid; do
     if kill -0 "$pid" 2>/dev/null; then
       echo "demo: stopping PID $pid" >&2
       kill "$pid" 2>/dev/null || true
@@ -114,38 +116,73 @@ TABLE
   mv "$scratch/cms-table.new" "$scratch/cms-table.json"
 }
 
-# cms_until <pattern>: the CMS's lines, shown, up to the first that matches.
+# next_line <descriptor> <seconds>: the descriptor's next line, whole, into
+# $line (status 0); 1 at the end of its output; 2 when no whole line came
+# within the time. What was read of a line when the time ran out is kept for
+# the next call, so a line read slowly (bash reads a pipe a byte at a time) is
+# never cut in two.
+declare -A partial=()
+next_line() {
+  local part status=0
+  IFS= read -r -t "$2" -u "$1" part || status=$?
+  partial[$1]+=$part
+  if ((status > 128)); then return 2; fi
+  line=${partial[$1]}
+  partial[$1]=""
+  ((status == 0)) || [[ -n $line ]]
+}
+
+# relay_road: the lines of the road (descriptor 6) that have come so far,
+# shown.
+relay_road() {
+  local line
+  while read -t 0 -u 6 && next_line 6 "$wait_seconds"; do
+    printf '%s\n' "$line"
+  done
+}
+
+# cms_until <pattern>: the road's lines, shown, up to the first of the CMS's
+# lines that matches.
 cms_until() {
   local line
-  while read -r -t "$wait_seconds" -u 6 line; do
-    echo "stand-in CMS: $line"
-    if [[ $line == $1 ]]; then return 0; fi
+  while next_line 6 "$wait_seconds"; do
+    printf '%s\n' "$line"
+    if [[ $line == "$cms_prefix"$1 ]]; then return 0; fi
   done
   echo "demo: the stand-in CMS wrote no line like \"$1\" within $wait_seconds s" >&2
   exit 1
 }
 
-# stop_marked_server: reads both servers' lines until one writes that it
-# holds a marked query, and kills that server by its PID ($killed_pid,
-# $killed_name).
-stop_marked_server() {
-  local line fd deadline=$((SECONDS + wait_seconds))
-  while ((SECONDS < deadline)); do
+# kill_marked <descriptor>: kills the server whose output that is by its PID
+# ($killed_pid, $killed_name).
+kill_marked() {
+  if (($1 == 3)); then
+    killed_pid=$server_pid killed_name=demo.SampleServer
+  else
+    killed_pid=$second_pid killed_name=demo.SampleServer2
+  fi
+  kill -KILL "$killed_pid"
+  echo "demo: $killed_name (PID $killed_pid) killed by its PID during the marked query"
+}
+
+# follow_client: shows the road's lines while the client runs. The first
+# server that writes that it holds a marked query (descriptors 3 and 5) is
+# killed, after the lines written before it are shown; the servers' lines
+# are not shown.
+follow_client() {
+  local fd line
+  while kill -0 "$client_pid" 2>/dev/null; do
     for fd in 3 5; do
-      if read -r -t 0.1 -u "$fd" line && [[ $line == "marked query"* ]]; then
-        if ((fd == 3)); then
-          killed_pid=$server_pid killed_name=demo.SampleServer
-        else
-          killed_pid=$second_pid killed_name=demo.SampleServer2
+      while read -t 0 -u "$fd" && next_line "$fd" "$wait_seconds"; do
+        if [[ -z $killed_pid && $line == "marked query"* ]]; then
+          relay_road
+          kill_marked "$fd"
         fi
-        kill -KILL "$killed_pid"
-        echo "demo: $killed_name (PID $killed_pid) killed by its PID during the marked query"
-        return 0
-      fi
+      done
     done
+    if next_line 6 0.05; then printf '%s\n' "$line"; fi
   done
-  echo "demo: no server wrote a marked query within $wait_seconds s" >&2
-  exit 1
+  relay_road
 }
 
 # The demo's one user gets a password made for this run, and the cluster a
@@ -159,19 +196,25 @@ stop_marked_server() {
 
 # The stand-in CMS starts first, so that the first server can ask it for its
 # configuration. Its input is a pipe that this script holds open (descriptor
-# 7); closing it stops the CMS.
+# 7); closing it stops the CMS. The road (descriptor 6) is one pipe that the
+# CMS and the client write their lines to, the CMS's marked by their prefix:
+# one pipe keeps the order in which they were written, so the line of a
+# request the client made to the CMS comes before the client's line with
+# the answer.
+cms_prefix="stand-in CMS: "
 write_table 2
-mkfifo "$scratch/cms.in"
-exec 6< <(exec "$bin_dir/standin_cms" --table "$scratch/cms-table.json" --host "$host" \
-            --name-server "$ZEP_DEMO_NAMESERVER" \
-            --credentials "$scratch/credentials" --token-key "$scratch/token.key" <"$scratch/cms.in")
+mkfifo "$scratch/cms.in" "$scratch/road"
+"$bin_dir/standin_cms" --table "$scratch/cms-table.json" --host "$host" --name-server "$ZEP_DEMO_NAMESERVER" \
+  --credentials "$scratch/credentials" --token-key "$scratch/token.key" --line-prefix "$cms_prefix" \
+  <"$scratch/cms.in" >"$scratch/road" &
 cms_pid=$!
 exec 7>"$scratch/cms.in"
-if ! read -r -t "$wait_seconds" -u 6 line || [[ $line != "cms "* ]]; then
+exec 6<"$scratch/road"
+if ! next_line 6 "$wait_seconds" || [[ $line != "${cms_prefix}cms "* ]]; then
   echo "demo: the stand-in CMS named no address within $wait_seconds s" >&2
   exit 1
 fi
-cms=${line#cms }
+cms=${line#"${cms_prefix}"cms }
 cms_ior=${cms#* }
 cms=${cms%% *}
 echo "demo: stand-in CMS started (PID $cms_pid) as $cms"
@@ -207,11 +250,18 @@ discovery=$first_discovery
 # The client runs beside the script: its failover proxy makes a marked
 # query, and the server that holds it is stopped by its PID mid-call.
 timeout "$wait_seconds" "$bin_dir/demo_client" "$discovery" "$second_discovery" "$cms" \
-  --credentials "$scratch/credentials" &
+  --credentials "$scratch/credentials" >"$scratch/road" &
 client_pid=$!
-stop_marked_server
-if ! wait "$client_pid"; then
-  echo "demo: the client failed" >&2
+follow_client
+client_status=0
+wait "$client_pid" || client_status=$?
+client_pid=""
+if ((client_status != 0)); then
+  echo "demo: the client failed (status $client_status)" >&2
+  exit 1
+fi
+if [[ -z $killed_pid ]]; then
+  echo "demo: no server wrote a marked query" >&2
   exit 1
 fi
 
@@ -267,8 +317,8 @@ if [[ $bindings != *": 1 factory of kind"* || $bindings != *"  $killed_name (APS
   exit 1
 fi
 exec 7>&-
-while read -r -t "$wait_seconds" -u 6 line; do
-  echo "stand-in CMS: $line"
+while next_line 6 "$wait_seconds"; do
+  printf '%s\n' "$line"
 done
 wait "$cms_pid"
 echo "demo: stand-in CMS stopped"

@@ -21,7 +21,7 @@
 //   standin_cms --table <file> [--host 127.0.0.1] [--port <n>] [--page-size <n>]
 //               [--endless-iterator] [--system-exception]
 //               [--long-factory-name <n>] [--padded-ior <n>] [--name-server <host:port>]
-//               [--credentials <file>] [--token-key <file>]
+//               [--credentials <file>] [--token-key <file>] [--line-prefix <text>]
 //
 //   --host address         where its ORB, its discovery listener and its CMS name
 //                          are: 127.0.0.1 unless given; "::1" for IPv6 loopback
@@ -33,6 +33,8 @@
 //   --system-exception     every query raises NO_RESOURCES (test mode)
 //   --long-factory-name n  the listener answers a factory name of n characters
 //   --padded-ior n         the listener answers the IOR padded with "0" to n characters
+//   --line-prefix text     written in front of each line of output, so that its
+//                          lines stay known in an output it shares with others
 
 #include <atomic>
 #include <chrono>
@@ -87,6 +89,7 @@ struct Options {
   std::string nameServer;
   std::string credentials;
   std::string tokenKey;
+  std::string linePrefix;
 };
 
 std::optional<uint32_t> Number(const char* text, uint32_t limit) {
@@ -120,6 +123,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.credentials = value;
     } else if (option == "--token-key") {
       options.tokenKey = value;
+    } else if (option == "--line-prefix") {
+      options.linePrefix = value;
     } else if (option == "--host") {
       options.host = value;
     } else if (option == "--port" && (number = Number(value, 65535))) {
@@ -188,6 +193,7 @@ void WaitForEnd(ZepDemo::ServiceFactory& factory) {
 struct LogonSecrets {
   std::optional<ZepDemo::Credentials> credentials;
   std::string tokenKey;
+  std::string linePrefix;
 };
 
 LogonSecrets ReadSecrets(const Options& options) {
@@ -287,9 +293,10 @@ int main(int argc, char** argv) {
     std::cerr << "usage: standin_cms --table <file> [--host <address>] [--port <n>] [--page-size <n>]\n"
                  "                   [--endless-iterator] [--system-exception]\n"
                  "                   [--long-factory-name <n>] [--padded-ior <n>] [--name-server <host:port>]\n"
-                 "                   [--credentials <file>] [--token-key <file>]\n";
+                 "                   [--credentials <file>] [--token-key <file>] [--line-prefix <text>]\n";
     return 2;
   }
+  ZepDemo::SetLinePrefix(options->linePrefix);
   ZepDemo::UtilityScope utilities;
   std::optional<TableFile> table;
   LogonSecrets secrets;
