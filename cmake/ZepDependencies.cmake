@@ -6,8 +6,8 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_package(Threads REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
-# omniORB's SSL transport has no pkg-config module: an imported target, which
-# the installed package defines again at the host's configure time.
+# omniORB's SSL transport has no pkg-config module: an imported target, linked
+# only to the plug-in that loads it at run time (platform/orbssl).
 find_library(OMNISSLTP_LIBRARY omnisslTP4 REQUIRED)
 add_library(omniORB::omnisslTP4 UNKNOWN IMPORTED)
 set_target_properties(omniORB::omnisslTP4 PROPERTIES IMPORTED_LOCATION ${OMNISSLTP_LIBRARY})

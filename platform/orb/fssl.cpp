@@ -1,5 +1,7 @@
 #include "orb/fssl.h"
 
+#include <omniORB4/CORBA.h>
+
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -8,12 +10,10 @@
 
 #include <cstring>
 #include <ctime>
-#include <mutex>
 
 #include <dunlib/sfile.h>
 
-#include "orb/fsslcontext.h"
-#include "orb/orbinit.h"
+#include "orb/fsslcontext_impl.h"
 
 namespace {
 
@@ -73,9 +73,6 @@ std::string UtcText(const ASN1_TIME* time) {
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
   return text;
 }
-
-std::mutex g_contextMutex;
-OmniSslContext* g_installed = nullptr;  // owned here until the ORB takes it
 
 }  // namespace
 
@@ -169,23 +166,6 @@ std::shared_ptr<FSSL_Context> FSSL_Manager::create_context(const FSSL_Certificat
     CheckCiphers(ciphers);
     return std::make_shared<FSSL_Context>(chain, std::move(key), trusted, std::move(decider), ciphers);
   });
-}
-
-void FSSL_Manager::set_context(const std::shared_ptr<FSSL_Context>& context) {
-  std::lock_guard<std::mutex> lock(g_contextMutex);
-  if (OBOrbWasCreated()) OMNIORB_THROW(BAD_INV_ORDER, 0, CORBA::COMPLETED_NO);
-  if (sslContext::singleton == g_installed) {
-    sslContext::singleton = nullptr;
-    delete g_installed;
-  }
-  g_installed = context ? new OmniSslContext(context) : nullptr;
-  sslContext::singleton = g_installed;
-  sslContext::verify_callback = &OmniSslContext::VerifyPeer;
-}
-
-bool FSSL_Manager::has_context() const {
-  std::lock_guard<std::mutex> lock(g_contextMutex);
-  return sslContext::singleton != nullptr;
 }
 
 FSSL_Manager::FSSL_Manager() {

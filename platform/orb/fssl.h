@@ -5,7 +5,10 @@
 //
 // omniORB takes its SSL context when the ORB is created, so the context is
 // made and installed (FSSL_Manager::set_context) before CORBA_ORB_init; the
-// ORB owns it from then on. A context holds the process's certificate, its
+// ORB owns it from then on. omniORB's SSL transport is loaded with the first
+// context installed (or by load_transport), never in a process without one,
+// which therefore starts its ORB without the transport and without its
+// warning. A context holds the process's certificate, its
 // private key (read with the pass phrase when the context is made, so that a
 // wrong pass phrase fails there), the trusted certificates and a cipher list.
 // Both sides of a connection must present a certificate. A peer is accepted
@@ -102,6 +105,12 @@ class FSSL_Manager {
   struct BadCertificate {};
   struct BadKey {};
   struct BadCipher {};
+  // omniORB's SSL transport could not be loaded: `library` names the file of
+  // the plug-in that holds it, `reason` is the loader's.
+  struct TransportMissing {
+    std::string library;
+    std::string reason;
+  };
 
   // Keeps OpenSSL's global state alive until the process has ended.
   FSSL_Manager();
@@ -118,8 +127,12 @@ class FSSL_Manager {
                                                std::shared_ptr<FSSL_TrustDecider> decider,
                                                const std::string& ciphers) const;
 
-  // Installs the context for the ORB that is yet to be created. Throws
-  // CORBA::BAD_INV_ORDER once the ORB exists.
+  // Loads omniORB's SSL transport unless it is loaded. Throws TransportMissing,
+  // and CORBA::BAD_INV_ORDER when it is not loaded and the ORB exists.
+  void load_transport();
+  // Installs the context for the ORB that is yet to be created, loading the
+  // transport first. Throws CORBA::BAD_INV_ORDER once the ORB exists, and
+  // TransportMissing.
   void set_context(const std::shared_ptr<FSSL_Context>& context);
   // Whether a context is installed.
   bool has_context() const;

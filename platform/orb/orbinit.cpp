@@ -1,7 +1,5 @@
 #include "orb/orbinit.h"
 
-#include <omniORB4/sslContext.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include <dunlib/logger.h>
 
+#include "orb/fssltransport_impl.h"
 #include "orb/hostaddresses.h"
 
 namespace {
@@ -54,7 +53,7 @@ void DropEndpointsGivenIn(int argc, char** argv, OmniOrbOptions& options) {
 OmniOrbTranslation OBCurrentOmniOptions() {
   OBProperties* properties = OBProperties::instance();
   return TranslateOBProperties(properties ? properties->getProperties() : OBPropertyMap(),
-                               sslContext::singleton != nullptr, OBHostIPv6Addresses());
+                               FSSL_ContextInstalled(), OBHostIPv6Addresses());
 }
 
 CORBA::ORB_ptr CORBA_ORB_init(int& argc, char** argv, const char* orbId, const char* /*version*/) {

@@ -25,8 +25,11 @@
 // The stages write ORB properties (orb/obproperties.h): the connectors in the
 // first stage, the acceptors in the second. omniORB fixes its endpoints and
 // its SSL context when the ORB is created, so the first stage also writes the
-// acceptor properties and, when SSL is asked for, reads the SSL settings,
-// exports VLE_SSL_JVMOPTIONS and installs the SSL context. A failure of that
+// acceptor properties and, when SSL is asked for, loads omniORB's SSL
+// transport (the plug-in libzeporbssl.so; Exception_LoadingFile names it when
+// it cannot be loaded), reads the SSL settings, exports VLE_SSL_JVMOPTIONS and
+// installs the SSL context. A process that asks for no SSL never loads the
+// transport. A failure of that
 // set-up does not leave the first stage: the ORB then starts without SSL, and
 // the failure is raised by Initialize_AfterORBBOAInit, the stage that reports
 // SSL failures (Exception_MissingArgument, Exception_LoadingFile,

@@ -62,13 +62,24 @@ class OCIConfigSslLoopbackTest : public testing::Test {
   struct Peer {
     std::unique_ptr<ZepTest::ChildProcess> process;
     std::string line;
+    std::vector<std::string> warnings;
   };
 
-  static Peer StartPeer(const std::vector<std::string>& args) {
+  // With StdoutAndStderr, `line` is the first line that is not a warning of
+  // omniORB's; `warnings` holds those before it.
+  static Peer StartPeer(const std::vector<std::string>& args,
+                        ZepTest::ChildProcess::Output output = ZepTest::ChildProcess::Output::StdoutOnly) {
     Peer peer;
     const char* binDir = std::getenv("ZEP_TEST_BIN_DIR");
-    peer.process = std::make_unique<ZepTest::ChildProcess>(std::string(binDir ? binDir : ".") + "/ssl_peer", args);
-    peer.line = peer.process->ReadLine(kPeerTimeout).value_or("");
+    peer.process =
+        std::make_unique<ZepTest::ChildProcess>(std::string(binDir ? binDir : ".") + "/ssl_peer", args, output);
+    while (auto line = peer.process->ReadLine(kPeerTimeout)) {
+      if (line->rfind("omniORB: ", 0) != 0) {
+        peer.line = *line;
+        break;
+      }
+      peer.warnings.push_back(*line);
+    }
     return peer;
   }
 
@@ -112,6 +123,25 @@ TEST_F(OCIConfigSslLoopbackTest, TrustedCertificatesCarryTheCall) {
   ASSERT_EQ(peer.line.rfind("IOR:", 0), 0u) << peer.line;
   EXPECT_EQ(Echo(peer.line), "hello");
   EXPECT_EQ(peer.process->Finish(kPeerTimeout), 0);
+}
+
+// omniORB's SSL transport, when loaded without a context, warns at ORB_init
+// and is disabled: a plain process does not load it, an SSL one has its context.
+TEST_F(OCIConfigSslLoopbackTest, NeitherAPlainNorAnSslPeerGetsTheSslTransportsWarning) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"plain IIOP", {"stages", "-protocol=iiop"}},
+      {"SSL", StageArgs("server.pem", "server.key", "pass.txt")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Peer peer = StartPeer(c.args, ZepTest::ChildProcess::Output::StdoutAndStderr);
+    ASSERT_EQ(peer.line.rfind("IOR:", 0), 0u) << peer.line;
+    EXPECT_EQ(peer.warnings, std::vector<std::string>());
+    EXPECT_EQ(peer.process->Finish(kPeerTimeout), 0);
+  }
 }
 
 TEST_F(OCIConfigSslLoopbackTest, UntrustedAndAppendedChainsFailTheHandshake) {

@@ -103,8 +103,33 @@ struct SslOutcome {
 std::mutex g_outcomeMutex;
 SslOutcome g_outcome;
 
+// A step that must come before the ORB exists; CORBA::BAD_INV_ORDER passes on unchanged.
+template <class Step>
+void BeforeTheOrb(Step&& step) {
+  try {
+    step();
+  } catch (const CORBA::BAD_INV_ORDER&) {
+    // The first stage ran with server type 0 or not at all.
+    STRACE(0, u"OCI_Config - SSL must be set up before the ORB is created: run Initialize_BeforeORBInit with a "
+              u"non-zero server type");
+    throw;
+  }
+}
+
+// Without the plug-in that holds the ORB's SSL transport no setting matters.
+void LoadSslTransport(FSSL_Manager& manager) {
+  try {
+    BeforeTheOrb([&] { manager.load_transport(); });
+  } catch (const FSSL_Manager::TransportMissing& e) {
+    SWCharString detail(u"It holds the ORB's SSL transport and belongs beside the ZEP libraries: ");
+    detail += WideText(e.reason);
+    throw OCI_Config::Exception_LoadingFile{WideText(e.library), detail};
+  }
+}
+
 void RunSslSetup(const Dunlib400::CParamLineArgs& args, const Dunlib400::Registry* registry,
                  const SWCharString& protocolText) {
+  LoadSslTransport(*FSSL_init());
   const SslSettings settings = ReadSslSettings(args, registry, protocolText);
   STRACE(0, u"Begin SSL initialization");
   InitializeSsl(settings);
@@ -192,15 +217,7 @@ void InitializeSsl(const SslSettings& settings) {
   auto context = manager->create_context(chain, key, passPhrase, trusted, decider, FSSL_get_RSA_ciphers());
 
   STRACE(0, u"Set ssl context");
-  try {
-    manager->set_context(context);
-  } catch (const CORBA::BAD_INV_ORDER&) {
-    // The ORB exists already (the first stage ran with server type 0 or not
-    // at all); the exception passes on unchanged.
-    STRACE(0, u"OCI_Config - SSL must be set up before the ORB is created: run Initialize_BeforeORBInit with a "
-              u"non-zero server type");
-    throw;
-  }
+  BeforeTheOrb([&] { manager->set_context(context); });
 }
 
 void PrepareSslBeforeOrb(const Dunlib400::CParamLineArgs& args, const Dunlib400::Registry* registry,

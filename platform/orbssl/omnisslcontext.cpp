@@ -1,4 +1,4 @@
-#include "orb/fsslcontext.h"
+#include "orbssl/omnisslcontext_impl.h"
 
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>

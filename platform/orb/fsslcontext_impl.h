@@ -1,11 +1,10 @@
-#ifndef ORB_FSSLCONTEXT_H
-#define ORB_FSSLCONTEXT_H
+#ifndef ORB_FSSLCONTEXT_IMPL_H
+#define ORB_FSSLCONTEXT_IMPL_H
 
-// Private to the plug-in: what a context holds, and omniORB's SSL context
-// made of it.
+// Private to the SSL plug-in and its transport (orbssl/): what a context
+// holds, every part checked when it was made.
 
-#include <omniORB4/CORBA.h>
-#include <omniORB4/sslContext.h>
+#include <openssl/evp.h>
 
 #include <memory>
 #include <string>
@@ -34,26 +33,6 @@ class FSSL_Context {
   FSSL_CertificateSeq trusted_;
   std::shared_ptr<FSSL_TrustDecider> decider_;
   std::string ciphers_;
-};
-
-// omniORB calls the overridden steps when the ORB is created; every part was
-// checked when the FSSL_Context was made, so a failure here (CORBA::INITIALIZE)
-// means OpenSSL itself failed.
-class OmniSslContext : public sslContext {
- public:
-  explicit OmniSslContext(std::shared_ptr<const FSSL_Context> context);
-
-  // The verify callback of every connection (sslContext::verify_callback).
-  static int VerifyPeer(int preverifyOk, X509_STORE_CTX* store);
-
- protected:
-  void set_certificate() override;
-  void set_privatekey() override;
-  void set_CA() override;
-  int set_verify_mode() override;
-
- private:
-  std::shared_ptr<const FSSL_Context> context_;
 };
 
 #endif
