@@ -156,12 +156,16 @@ function(zep_add_tests)
   endforeach()
 endfunction()
 
-# zep_add_benchmarks(DIR <dir> LIBS ...): one Google Benchmark binary per <stem>_bench.cpp.
+# zep_add_benchmarks(DIR <dir> LIBS ... [SKIP <stem>...]): one Google Benchmark
+# binary per <stem>_bench.cpp, except those named in SKIP.
 function(zep_add_benchmarks)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;SKIP" ${ARGN})
   file(GLOB benches CONFIGURE_DEPENDS ${ARG_DIR}/*_bench.cpp)
   foreach(source ${benches})
     get_filename_component(stem ${source} NAME_WE)
+    if(stem IN_LIST ARG_SKIP)
+      continue()
+    endif()
     add_executable(${stem} ${source})
     target_link_libraries(${stem} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
     zep_apply_warnings(${stem})
