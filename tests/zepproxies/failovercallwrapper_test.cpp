@@ -10,11 +10,13 @@
 #include <thread>
 
 #include <dunlib/logcapture.h>
+#include <dunlib/stime.h>
 #include <zep_i_proxy.h>
 #include <zep_s_proxy.h>
 #include <zeplibhelper/zepframeworkexception.h>
 
 #include "../../libs/cpp/zepframework/sessions/managedsession.h"
+#include "../../libs/cpp/zepframework/sessions/managedsessions.h"
 #include "../zepframework/sessions/managedtest.h"
 #include "scriptedstubs.h"
 
@@ -288,6 +290,33 @@ TEST_F(FailoverCallWrapperTest, AnExpiredSessionIsTracedAndPassedOn) {
     traced += trace.file == "zep_i_proxy" && ZepTest::Narrow(trace.text) == expected;
   EXPECT_EQ(traced, 1) << expected;
   EXPECT_EQ(script.take(), "");
+}
+
+// A pulse pass that falls due runs before the call's snapshot and holds no
+// session lock: the failover it starts (under the session's write lock)
+// gives the call its new stub.
+TEST_F(FailoverCallWrapperTest, ADuePulsePassRunsWithoutTheSessionLockBeforeTheSnapshot) {
+  using Dunlib400::STime;
+  struct TickScope {
+    explicit TickScope(int32_t ms) { STime::SetTickCountForTesting(ms); }
+    ~TickScope() { STime::ResetTickCountForTesting(); }
+  };
+  MakeService(Call::FreeEx3, Start::Ok, false);
+  script.calls.clear();
+  int passes = 0;
+  manager->onPingServers = [&] {
+    ++passes;
+    service->reValidate();
+  };
+  const TickScope due(STime::GetCoarseTime().GetTotalMilliseconds() +
+                      Zeplibhelper400::ManagedSessions::PINGSERVERS_INTERVAL + 1);
+  EXPECT_FALSE(Run(Call::FreeEx3));
+  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(script.take(), ExpectedCalls("1", Call::FreeEx3));
+  // Taken by that call: the next one runs no pass and keeps the stub.
+  EXPECT_FALSE(Run(Call::FreeEx3));
+  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(script.take(), ExpectedCalls("1 1", Call::FreeEx3));
 }
 
 TEST_F(FailoverCallWrapperTest, AssertionReportsFollowTheSnapshotState) {

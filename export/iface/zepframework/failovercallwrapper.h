@@ -3,8 +3,10 @@
 
 // FailoverCallWrapper: the retry-and-failover loop of one failover proxy
 // around calls on the current stub of its managed service. Each call runs
-// the pulse, snapshots state, stub (duplicated) and ticket under the
-// session's read lock, calls the stub with no lock held, and after a failure
+// the pulse, snapshots state, stub (held) and ticket under the session's
+// read lock (the call's first snapshot in the same hold as the manager's,
+// unless a pulse pass is due, which runs between the two without the lock),
+// calls the stub with no lock held, and after a failure
 // that the stub helper counts as recoverable re-validates the service under
 // the session's write lock and calls again. At most INVOKE_LOOP_INSANITY + 1
 // counted failovers, and as many uncounted retries after another thread moved
@@ -62,6 +64,11 @@ class FailoverCallWrapper {
     Dunlib400::CSmartRefCountPtr<ManagedService::StubHold> stub;  // a hold of the call's own
     uint32_t ticket;
   };
+  struct Start {
+    Dunlib400::CSmartRefCountPtr<IServiceMgr> manager;
+    uint32_t duePasses;  // of the pulse; the first snapshot is taken only when 0
+    Snapshot first;
+  };
 
   // dynamic_cast<Stub*>(stub). The offset of a base within a complete object
   // depends on the object's class alone, so each thread keeps the last
@@ -69,9 +76,13 @@ class FailoverCallWrapper {
   template <class Stub>
   static Stub* castStub(CORBA::Object_ptr stub);
 
-  // The manager, held for the call; code 1 (traced) once the session expired.
-  Dunlib400::CSmartRefCountPtr<IServiceMgr> holdServiceMgr();
+  // Under one hold of the session's read lock: the manager, held for the
+  // call, the pulse's due passes and, when none is due, the first snapshot;
+  // code 1 (traced) once the session expired.
+  Start start();
   Snapshot snapshot();
+  // Under the session's read lock.
+  Snapshot snapshotHeld() const;
   void traceInvalidSession(const ZEPFrameworkException& e) const;
   void reportNoStub() const;
   [[noreturn]] void throwNotNarrowed() const;
@@ -90,13 +101,15 @@ class FailoverCallWrapper {
 
 template <class Stub, class Op>
 auto FailoverCallWrapper::invoke(Op&& op) -> decltype(op(static_cast<Stub*>(nullptr))) {
-  const Dunlib400::CSmartRefCountPtr<IServiceMgr> manager = holdServiceMgr();
-  m_service->pulse();
+  Start started = start();
+  if (started.duePasses != 0) m_service->runPulse(started.duePasses);
+  bool first = started.duePasses == 0;
   int32_t attempts = 0;
   int32_t uncounted = 0;
   bool loop = false;
   do {
-    const Snapshot taken = snapshot();
+    const Snapshot taken = first ? std::move(started.first) : snapshot();
+    first = false;
     Stub* stub = taken.stub ? castStub<Stub>(taken.stub->stub()) : nullptr;
     if (stub == nullptr) reportNoStub();
     if (taken.state == ManagedService::DEAD) break;

@@ -93,12 +93,16 @@ class ManagedService : public IManagedService {
   void setSvc(const String& serviceName) { m_serviceName = serviceName; }
   void setSvr(const ServerSpec::Ptr& spec) { m_spec = spec; }
 
-  // A reference to the service manager for the length of one proxied call,
-  // so that the host's last release of the manager meanwhile ends it only
-  // after the call. Throws code 1, as checkState, once the session expired or
-  // its manager is going. Takes the session's read lock, under which the
-  // manager's end (it expires every session) cannot pass.
-  Dunlib400::CSmartRefCountPtr<IServiceMgr> holdServiceMgr();
+  // Under the session's read lock (getSessionLock), under which the
+  // manager's end (it expires every session) cannot pass: a reference to the
+  // service manager for the length of one proxied call, so that the host's
+  // last release of the manager meanwhile ends it only after the call, and
+  // the passes of the session pool's interval work that are due, taken by
+  // this caller (0: none). Throws code 1, as checkState, once the session
+  // expired or its manager is going.
+  Dunlib400::CSmartRefCountPtr<IServiceMgr> holdServiceMgr(uint32_t& duePasses);
+  // Runs those passes on this thread, the manager held and no session lock.
+  void runPulse(uint32_t duePasses);
   // The session pool's interval work on this thread; nothing once the
   // session expired (its manager may be gone), so checkState then fails.
   void pulse();

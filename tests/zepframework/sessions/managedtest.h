@@ -99,6 +99,7 @@ class ScriptedManager : public ZepTest::TestServiceMgr {
   std::function<bool(const SpecPtr&)> onHasValidServer = [](const SpecPtr&) { return true; };
   std::function<void(SpecPtr&)> onRedirectServer = [](SpecPtr&) {};
   std::function<void(const String&, const SeqSessionIds&)> onPing = [](const String&, const SeqSessionIds&) {};
+  std::function<void()> onPingServers = [] {};
   std::vector<String> clusterMembers;
   std::vector<String> clusterCMSes;
   // Logon objects by the CMS name of the spec.
@@ -139,7 +140,10 @@ class ScriptedManager : public ZepTest::TestServiceMgr {
     }
     onPing(cms, ids);
   }
-  void pingServers() override { ++serverPingPasses; }
+  void pingServers() override {
+    ++serverPingPasses;
+    onPingServers();
+  }
   CORBA::Object_ptr getUnmanagedService(const String& serviceName, const SpecPtr& spec, const String& uri) override {
     const std::string cms = ZepTest::Narrow(spec->getName());
     record(logonAttempts, spec->getName());

@@ -43,13 +43,17 @@ void FailoverCallWrapper::traceInvalidSession(const ZEPFrameworkException& e) co
   STRACE_SOURCE(m_source, 0, u"session invalide: %1", e.toString());
 }
 
-Dunlib400::CSmartRefCountPtr<IServiceMgr> FailoverCallWrapper::holdServiceMgr() {
+FailoverCallWrapper::Start FailoverCallWrapper::start() {
+  ReadHold held(m_service);
+  Start started{nullptr, 0, Snapshot{0, nullptr, 0}};
   try {
-    return m_service->holdServiceMgr();
+    started.manager = m_service->holdServiceMgr(started.duePasses);
   } catch (const ZEPFrameworkException& e) {
     traceInvalidSession(e);
     throw;
   }
+  if (started.duePasses == 0) started.first = snapshotHeld();
+  return started;
 }
 
 FailoverCallWrapper::Snapshot FailoverCallWrapper::snapshot() {
@@ -60,6 +64,10 @@ FailoverCallWrapper::Snapshot FailoverCallWrapper::snapshot() {
     traceInvalidSession(e);
     throw;
   }
+  return snapshotHeld();
+}
+
+FailoverCallWrapper::Snapshot FailoverCallWrapper::snapshotHeld() const {
   Snapshot taken{m_service->getState(), m_service->holdStub(), 0};
   taken.ticket = m_service->getFailoverTicket();
   return taken;

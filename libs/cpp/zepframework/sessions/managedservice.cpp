@@ -10,6 +10,7 @@
 #include "frameworkmessages.h"
 #include "../handlers/failedprobes.h"
 #include "managedsession.h"
+#include "managedsessions.h"
 #include "../lock/mrwlockhelper.h"
 #include "../manager/servicemgr.h"
 #include "tracedtexts.h"
@@ -60,11 +61,17 @@ void ManagedService::setID(const String& id) {
   m_session->putService(self);
 }
 
-Dunlib400::CSmartRefCountPtr<IServiceMgr> ManagedService::holdServiceMgr() {
-  SessionReadHold read(*m_session);
+Dunlib400::CSmartRefCountPtr<IServiceMgr> ManagedService::holdServiceMgr(uint32_t& duePasses) {
   m_session->checkState();
   if (!m_serviceMgr->addRefUnlessZero()) m_session->throwExpired();
-  return Dunlib400::CSmartRefCountPtr<IServiceMgr>(m_serviceMgr);
+  Dunlib400::CSmartRefCountPtr<IServiceMgr> held(m_serviceMgr);
+  duePasses = m_serviceMgr->sessions().takeDuePasses();
+  return held;
+}
+
+void ManagedService::runPulse(uint32_t duePasses) {
+  Dunlib400::JTCAdoptCurrentThread adopted;
+  m_serviceMgr->sessions().runPasses(duePasses);
 }
 
 void ManagedService::pulse() {

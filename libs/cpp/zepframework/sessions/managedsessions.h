@@ -11,7 +11,9 @@
 // pings every PINGSERVERS_INTERVAL (ms of STime::GetCoarseTime, compared by unsigned
 // difference so that the tick's wrap changes nothing). A due pass moves its
 // stamp before it runs, so one thread per interval starts it; with nothing
-// due pulse reads three atomics and takes no lock.
+// due pulse reads three atomics and takes no lock. takeDuePasses takes the
+// due passes alone (it moves their stamps and takes no lock, so a caller may
+// hold a session's lock) and runPasses runs them later.
 //
 // The per-thread redirected flag marks a request that was already moved to
 // another server, so one get redirects at most once; get clears it on every
@@ -60,6 +62,9 @@ class ManagedSessions : public Dunlib400::CRefCount {
   void validate(ManagedSession& session);
   void getServiceInfo(const ManagedSession::ServiceInfo& info);
   void pulse();
+  // The bits of the due passes (0: none due).
+  uint32_t takeDuePasses();
+  void runPasses(uint32_t due);
 
   bool isServerRedirected() const;
   void setServerRedirected(bool redirected);

@@ -33,16 +33,27 @@ bool TakeDuePass(std::atomic<int32_t>& stamp, int32_t now, int32_t interval) {
   return false;
 }
 
+constexpr uint32_t kPingDue = 1;
+constexpr uint32_t kCacheDue = 2;
+constexpr uint32_t kServerPingDue = 4;
+
 }  // namespace
 
-void ManagedSessions::pulse() {
+void ManagedSessions::pulse() { runPasses(takeDuePasses()); }
+
+uint32_t ManagedSessions::takeDuePasses() {
   const int32_t now = Dunlib400::STime::GetCoarseTime().GetTotalMilliseconds();
-  const bool cacheDue = TakeDuePass(m_cacheStamp, now, CACHEMGR_INTERVAL);
-  const bool pingDue = TakeDuePass(m_pingStamp, now, PING_INTERVAL);
-  const bool serverPingDue = TakeDuePass(m_serverPingStamp, now, PINGSERVERS_INTERVAL);
-  if (pingDue) pingSessions();
-  if (cacheDue) m_serviceMgr->manageCache();
-  if (serverPingDue) m_serviceMgr->pingServers();
+  uint32_t due = 0;
+  if (TakeDuePass(m_cacheStamp, now, CACHEMGR_INTERVAL)) due |= kCacheDue;
+  if (TakeDuePass(m_pingStamp, now, PING_INTERVAL)) due |= kPingDue;
+  if (TakeDuePass(m_serverPingStamp, now, PINGSERVERS_INTERVAL)) due |= kServerPingDue;
+  return due;
+}
+
+void ManagedSessions::runPasses(uint32_t due) {
+  if (due & kPingDue) pingSessions();
+  if (due & kCacheDue) m_serviceMgr->manageCache();
+  if (due & kServerPingDue) m_serviceMgr->pingServers();
 }
 
 void ManagedSessions::pingSessions() {
