@@ -28,7 +28,8 @@ export VLE_CMDLINE="-protocol=mixed -ssl_certdir=$certs -ssl_mycertificate=demo.
 output=$("$(dirname "$0")/demo_smoke.sh" "$bin_dir" 2>&1)
 status=$?
 printf '%s\n' "$output"
-# omniORB warns of an SSL transport without a context: a program that left SSL out.
+# omniORB warns of an SSL transport loaded without a context: a program whose
+# SSL set-up stopped half way. One that left SSL out is reached by nobody.
 if grep -q "SSL CA certificate location is not set" <<<"$output"; then
   echo "smoke: a program ran without its SSL context" >&2
   exit 1
