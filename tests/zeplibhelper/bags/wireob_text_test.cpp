@@ -197,6 +197,19 @@ TEST(CWireObject, LeavesOutAnysAndWritesNoHeaderWithoutElements) {
     bag->SetPropW(3, TypeHolder::CreateTypeHolder(any));
     EXPECT_EQ(Text(*bag), v == V2 ? "2:SI_ID=7,03" : "3&2=7,03");
   }
+  // Anys between many elements, wherever the text stands when one is left out.
+  BagPtr many = NewBag();
+  std::string expected = "3";
+  for (int32_t id = 1; id < 64; ++id) {
+    if (id % 3 == 0) {
+      many->SetPropW(id, TypeHolder::CreateTypeHolder(any));
+      continue;
+    }
+    many->Put(id, id * 1001);
+    expected += "&" + std::string(1, "0123456789?@ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"[id]) + "=" +
+                std::to_string(id * 1001) + ",03";
+  }
+  EXPECT_EQ(Text(*many), expected);
   EXPECT_EQ(Text(*NewBag()), "");
   EXPECT_EQ(NewBag(V1)->MakeURLW(), SWCharString());
 }

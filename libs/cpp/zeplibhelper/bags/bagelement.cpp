@@ -139,25 +139,31 @@ void AppendDecimal(SAsciiString& text, int64_t value) {
   pending.flush();
 }
 
-bool AppendCompactElement(SAsciiString& text, const TypeHolder& holder, int32_t id, uint32_t mask, uint32_t forceOn,
-                          TypeHolder::UrlVersion form) {
-  const std::size_t start = text.length();
+bool PutCompactElement(PendingText& text, const TypeHolder& holder, int32_t id, uint32_t mask, uint32_t forceOn,
+                       TypeHolder::UrlVersion form) {
+  const std::size_t start = text.mark();
   const bool compact = form != TypeHolder::URL_VERSION_2;
-  PendingText element(text);
-  element.put('&');
-  const bool named = compact ? PutPropertyIdField(element, id) : AppendPropertyNameField(element.flush(), id);
+  text.put('&');
+  const bool named = compact ? PutPropertyIdField(text, id) : AppendPropertyNameField(text.flush(), id);
   if (!named) {
     ZEP_REPORT_ASSERTION("CWireObject::LookupProperty(id,name)");
-    text.modify().resize(start);
+    text.rollback(start);
     return false;
   }
-  if (!PutValue(element, holder, compact)) {
-    text.modify().resize(start);
+  if (!PutValue(text, holder, compact)) {
+    text.rollback(start);
     return false;
   }
-  PutFlagsField(element, (holder.getFlag(false) | static_cast<uint32_t>(holder.getKind()) | forceOn) & mask);
-  element.flush();
+  PutFlagsField(text, (holder.getFlag(false) | static_cast<uint32_t>(holder.getKind()) | forceOn) & mask);
   return true;
+}
+
+bool AppendCompactElement(SAsciiString& text, const TypeHolder& holder, int32_t id, uint32_t mask, uint32_t forceOn,
+                          TypeHolder::UrlVersion form) {
+  PendingText pending(text);
+  const bool written = PutCompactElement(pending, holder, id, mask, forceOn, form);
+  pending.flush();
+  return written;
 }
 
 bool AppendWideElement(SWCharString& text, const TypeHolder& holder, int32_t id, uint32_t mask) {

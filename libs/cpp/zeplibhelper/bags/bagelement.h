@@ -30,11 +30,13 @@ inline TypeHolder::UrlVersion CompactFormOf(TypeHolder::UrlVersion v) {
 // The form a holder's class writes its own element in.
 TypeHolder::UrlVersion ElementFormOf(const TypeHolder& holder);
 
+class PendingText;
+
 bool AppendCompactElement(Dunlib400::SAsciiString& text, const TypeHolder& holder, int32_t id, uint32_t mask,
                           uint32_t forceOn, TypeHolder::UrlVersion form);
+bool PutCompactElement(PendingText& text, const TypeHolder& holder, int32_t id, uint32_t mask, uint32_t forceOn,
+                       TypeHolder::UrlVersion form);
 bool AppendWideElement(Dunlib400::SWCharString& text, const TypeHolder& holder, int32_t id, uint32_t mask);
-
-class PendingText;
 
 // Appends the decimal text of value.
 void AppendDecimal(Dunlib400::SAsciiString& text, int64_t value);

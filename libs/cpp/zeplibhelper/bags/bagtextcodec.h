@@ -42,11 +42,11 @@ inline std::optional<uint32_t> Base64DigitValue(char c) noexcept {
   return value;
 }
 
-// The characters of an element's short fields, gathered on the stack and
-// appended to the text in one call (a push per character costs a capacity
-// check each). Nothing reaches the text before flush(), so a writer that
-// gives up drops what is pending; a field of any length goes straight to
-// flush()'s text.
+// The characters of the elements' short fields, gathered on the stack and
+// appended to the text in one call when the room is full or at flush() (a
+// push per character costs a capacity check each). A field of any length
+// goes straight to flush()'s text; a writer that gives up goes back to a
+// mark, pending or already appended.
 class PendingText {
  public:
   static constexpr std::size_t kRoom = 48;
@@ -65,6 +65,18 @@ class PendingText {
     return m_chars + m_size;
   }
   void commit(const char* end) { m_size = static_cast<std::size_t>(end - m_chars); }
+  // The length the text will have once flushed.
+  std::size_t mark() const { return m_text.length() + m_size; }
+  // Drops what came after `mark`.
+  void rollback(std::size_t mark) {
+    const std::size_t appended = m_text.length();
+    if (mark >= appended) {
+      m_size = mark - appended;
+      return;
+    }
+    m_text.modify().resize(mark);
+    m_size = 0;
+  }
   // The text, with what is pending appended.
   Dunlib400::SAsciiString& flush() {
     m_text.modify().append(m_chars, m_size);
@@ -75,7 +87,7 @@ class PendingText {
  private:
   Dunlib400::SAsciiString& m_text;
   std::size_t m_size = 0;
-  char m_chars[kRoom];
+  char m_chars[kRoom] = {};
 };
 
 // Appends "," and the digits of `word` (bits 12 and 13 are never written).

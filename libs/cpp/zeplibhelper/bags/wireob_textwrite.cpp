@@ -10,6 +10,7 @@
 #include <zeplibhelper/wireob.h>
 
 #include "bagelement.h"
+#include "bagtextcodec.h"
 
 namespace Zeplibhelper400 {
 
@@ -57,18 +58,20 @@ void CWireObject::AppendText(SAsciiString& text, TypeHolder::UrlVersion version,
                              uint32_t require, const IdSet& excludedIds) const {
   const TypeHolder::UrlVersion form = detail::CompactFormOf(version);
   const std::size_t start = text.length();
+  detail::PendingText pending(text);
   bool written = false;
   for (const auto& [id, holder] : m_props) {
     if (!excludedIds.empty() && excludedIds.count(id)) continue;
     const uint32_t flags = holder->getFlag(false);
     if ((flags & exclude) != 0 || (require & ~flags) != 0) continue;
-    if (!written) EncodeInitializeString(text, form);
-    if (detail::AppendCompactElement(text, *holder, id, mask, 0, form)) {
+    if (!written) EncodeInitializeString(pending.flush(), form);
+    if (detail::PutCompactElement(pending, *holder, id, mask, 0, form)) {
       written = true;
     } else if (!written) {
-      text.modify().resize(start);
+      pending.rollback(start);
     }
   }
+  pending.flush();
   // The named form: "2:" in place of "2&".
   if (written && form == TypeHolder::URL_VERSION_2) text.modify()[start + 1] = ':';
 }
