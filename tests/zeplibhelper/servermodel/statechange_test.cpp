@@ -197,6 +197,31 @@ TEST(ServerModelStateChange, FailuresAreTracedAndThrownOn) {
             "YORVSimpleFactory2::triggerStateChangeNotifications - the incoming message is missing server object information.  Server can not be configured.");
 }
 
+// A peer may flag parts of its model read-only: an update leaves those parts
+// as they are and applies the rest, and nothing escapes to the host.
+TEST(ServerModelStateChange, ReadOnlyPartsOfThePushedModelStayAsTheyAre) {
+  constexpr auto kReadOnly = static_cast<int32_t>(0x80000000u);
+  sm::PrivateData data({}, {});
+  RecordingHost host(data);
+  Dunlib400::SLogCapture capture;
+  BagPtr server = FullServer(1, false);
+  server->SetPropBag(ids::kConfiguredContainers, kReadOnly);
+  server->SetPropBag(ids::kHostedServices, 0)->SetPropBag(Element(1), kReadOnly);  // the edge to service 101
+  ASSERT_TRUE(sm::TriggerStateChange(data, host, Message(kAllParts, server).get()));
+
+  BagPtr update = Server({2, {}, {{ids::kUpdateServices, MakeList({Edge(101, 2, ConfigWith(u"Rows", 7)), Edge(102, 2, ConfigWith(u"Rows", 8))})},
+                                  {ids::kUpdateContainers, MakeList({Edge(201, 3, ConfigWith(u"Rows", 9))})}}});
+  ConstBagPtr response;
+  EXPECT_NO_THROW(response = sm::TriggerStateChange(data, host, Message(0, update).get()));
+  EXPECT_TRUE(response);
+  const ConstBagPtr baseline = data.getServerObject();
+  const ConstBagPtr services = Nested(baseline, ids::kHostedServices);
+  EXPECT_EQ(Describe(Nested(services, Element(1))), Describe(*Edge(101, 1, ConfigWith(u"Rows", 5))));
+  EXPECT_EQ(Describe(Nested(services, Element(2))), Describe(*Edge(102, 2, ConfigWith(u"Rows", 8))));
+  EXPECT_EQ(Describe(ContainerEdge(baseline, 201)), Describe(*Edge(201, 1)));
+  EXPECT_EQ(Long(baseline, ids::kObjVersion), 2);
+}
+
 TEST(ServerModelStateChange, CompletenessReportsEveryMissingPart) {
   sm::PrivateData data({}, {});
   Dunlib400::SLogCapture capture;

@@ -9,9 +9,10 @@ namespace Zeplibhelper400::detail::servermodel {
 
 namespace {
 
-// The nested bag under id ready for change, when id holds one.
+// The nested bag under id ready for change, when id holds one that is not
+// read-only (a peer's flag: that bag stays as it is).
 BagPtr WritableNested(CWireObject& bag, int32_t id) {
-  return bag.isBagProp(id) ? bag.SetPropBag(id, 0) : BagPtr();
+  return bag.isBagProp(id) ? siconfig::WritableBag(bag, id) : BagPtr();
 }
 
 // source's edges of one kind onto destination's full list; false when the

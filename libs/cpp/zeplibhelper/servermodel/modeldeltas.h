@@ -15,7 +15,8 @@ namespace Zeplibhelper400::detail::servermodel {
 // update lists when source has them, else the full ones) onto the matching
 // edge of destination's full lists. True without source; false without
 // destination or (reported) when destination lacks a full list source
-// changes (the containers are then not applied).
+// changes, or holds it read-only (the containers are then not applied).
+// Read-only edges of destination stay as they are.
 bool ApplyConfigActualDelta(int32_t id, const CWireObject* source, CWireObject* destination);
 // For each source edge with SI_ID that destination has: id (a nested bag)
 // copied whole, and SI_OBJ_VERSION.

@@ -180,7 +180,7 @@ ConstBagPtr FindEdgeById(const CWireObject* edges, int32_t id) {
 
 BagPtr FindWritableEdgeById(CWireObject* edges, int32_t id) {
   std::optional<int32_t> element = FindEdgeElement(edges, id);
-  return element ? edges->SetPropBag(*element, 0) : BagPtr();
+  return element ? siconfig::WritableBag(*edges, *element) : BagPtr();
 }
 
 }  // namespace Zeplibhelper400::detail::servermodel

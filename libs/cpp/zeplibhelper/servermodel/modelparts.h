@@ -56,7 +56,7 @@ const char* MissingUpdateIdentity(const CWireObject& server);
 
 // The first edge, in number order, whose SI_ID is id; none without the
 // array or its SI_TOTAL. The writable form hands out the stored nested bag,
-// so that changes land in the array.
+// so that changes land in the array; none when that edge is read-only.
 ConstBagPtr FindEdgeById(const CWireObject* edges, int32_t id);
 BagPtr FindWritableEdgeById(CWireObject* edges, int32_t id);
 
