@@ -6,6 +6,7 @@
 // in between, which on loopback in a test run practically never happens.
 
 #include <cstdint>
+#include <string>
 
 #include <dunlib/csisocket.h>
 
@@ -23,6 +24,36 @@ inline uint16_t FreeLoopbackPort() {
   CSISocket::close(socket);
   return port > 0 ? static_cast<uint16_t>(port) : 0;
 }
+
+// A TCP port of 127.0.0.1 that refuses every connection for as long as this
+// object lives: a socket is bound to it and never listens, so no other
+// program of a parallel test run can take it meanwhile.
+class RefusingLoopbackPort {
+ public:
+  RefusingLoopbackPort() {
+    using Dunlib400::CSISocket;
+    socket_ = CSISocket::socket(CSISocket::FAMILY_IPV4);
+    CSISocket::SocketAddress address;
+    if (socket_ != CSISocket::INVALID_HANDLE &&
+        CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address) &&
+        CSISocket::bind(socket_, address) == 0) {
+      const int32_t port = CSISocket::getlocalport(socket_);
+      if (port > 0) port_ = static_cast<uint16_t>(port);
+    }
+  }
+  ~RefusingLoopbackPort() {
+    if (socket_ != Dunlib400::CSISocket::INVALID_HANDLE) Dunlib400::CSISocket::close(socket_);
+  }
+  RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+  RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
+
+  uint16_t port() const { return port_; }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  Dunlib400::CSISocket::Handle socket_ = Dunlib400::CSISocket::INVALID_HANDLE;
+  uint16_t port_ = 0;
+};
 
 }  // namespace ZepTest
 

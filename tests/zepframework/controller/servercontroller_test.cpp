@@ -475,7 +475,8 @@ TEST_F(ServerControllerTest, PingSendsOnlyToAKnownReachablePinger) {
   PortableServer::ObjectId_var id = root->activate_object(&pinger);
   CORBA::Object_var object = root->id_to_reference(id.in());
   CORBA::String_var ior = orb->object_to_string(object);
-  const std::string unreachable = "corbaloc::127.0.0.1:" + std::to_string(ZepTest::FreeLoopbackPort()) + "/Pinger";
+  const ZepTest::RefusingLoopbackPort refusing;
+  const std::string unreachable = "corbaloc::" + refusing.address() + "/Pinger";
   QBSet::BagSet records{CMSRecord(kCms1, kCluster, ior.in()), CMSRecord(kCms2, kCluster, unreachable)};
   controller->addCMSServers(records);
 

@@ -86,7 +86,8 @@ TEST(RawSocketDirectory, FetchesALongFactoryNameAfterDoublingItsBuffers) {
 TEST(RawSocketDirectory, FailuresGiveTheirCodes) {
   StandInCms padded(kTable, {"--padded-ior", "6000"});
   ASSERT_EQ("", padded.error());
-  const uint16_t refused = ZepTest::FreeLoopbackPort();
+  const ZepTest::RefusingLoopbackPort refusing;
+  const uint16_t refused = refusing.port();
   struct Case {
     std::string cms;
     int code;

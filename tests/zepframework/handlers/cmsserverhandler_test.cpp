@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ class CMSServerHandlerTest : public ::testing::Test {
   void SetMembers(const std::string& members) {
     UserAPSClusterMembersRegistry().WriteValue(Wide(kCluster), Wide(members));
   }
-  std::string DeadMember() { return "127.0.0.1:" + std::to_string(ZepTest::FreeLoopbackPort()); }
+  std::string DeadMember() { return dead_.emplace_back().address(); }
 
   // The cache's bags as "alias|server|cluster|validity", sorted.
   std::vector<std::string> Cached() {
@@ -114,6 +115,7 @@ class CMSServerHandlerTest : public ::testing::Test {
   CSmartRefCountPtr<HandlerServiceMgr> manager = MakeRefCounted<HandlerServiceMgr>(ZepTest::TestOrb());
   ZepTest::ScopedServiceMgr installed{manager};
   CMSServerHandler::Ptr handler{new CMSServerHandler()};
+  std::list<ZepTest::RefusingLoopbackPort> dead_;  // the ports DeadMember handed out
 };
 
 TEST_F(CMSServerHandlerTest, ClusterBootstrapIsReplacedByTheDirectorysRows) {

@@ -441,7 +441,8 @@ TEST(ServiceMgrEndToEnd, ALookupFailureNamesWhatWasAsked) {
   ASSERT_TRUE(manager);
   const ZepTest::LoopbackListener silent;
   const std::string cms = cluster.cms(0).name();
-  const std::string down = "127.0.0.1:" + std::to_string(ZepTest::FreeLoopbackPort());
+  const ZepTest::RefusingLoopbackPort refusing;
+  const std::string down = refusing.address();
   const std::string quiet = "127.0.0.1:" + std::to_string(silent.port());
   const std::string kind = ZepTest::StandInCluster::kKind;
   const struct {
@@ -474,9 +475,12 @@ TEST(ServiceMgrEndToEnd, ALookupFailureNamesWhatWasAsked) {
       EXPECT_EQ(Narrow(e.toString()), c.text);
     }
     bool traced = false;
-    for (const STraceRecord& trace : capture.Traces())
+    std::string traces;
+    for (const STraceRecord& trace : capture.Traces()) {
       traced = traced || Narrow(trace.text).find(c.trace) != std::string::npos;
-    EXPECT_TRUE(traced) << c.trace;
+      traces += "\n  " + Narrow(trace.text);
+    }
+    EXPECT_TRUE(traced) << c.trace << " not among the traces:" << traces;
   }
   manager.reset();
   ServiceMgrFactory::release();

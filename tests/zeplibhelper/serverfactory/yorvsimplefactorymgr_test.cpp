@@ -158,7 +158,8 @@ TEST_F(YORVSimpleFactoryMgrTest, UpVetoAndHostTable) {
 // The peer's ORB publishes a closed port first and its own endpoint second:
 // the parallel ping tries every address of a reference.
 TEST_F(YORVSimpleFactoryMgrTest, AFactoryWhoseFirstAddressIsDeadIsFoundUp) {
-  const uint16_t dead = ZepTest::FreeLoopbackPort();
+  const ZepTest::RefusingLoopbackPort refusing;
+  const uint16_t dead = refusing.port();
   ZepTest::SetEnvironmentVariable("ORBendPointPublish", "giop:tcp:127.0.0.1:" + std::to_string(dead) + ",addr");
   FactoryPeer third({"m.Three", "MgrKind", address(), "mgrtests", "127.0.0.1", "", "0"});
   ZepTest::UnsetEnvironmentVariable("ORBendPointPublish");
