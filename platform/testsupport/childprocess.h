@@ -2,10 +2,12 @@
 #define TESTSUPPORT_CHILDPROCESS_H
 
 // ChildProcess: a helper program started by a test. The test reads the
-// helper's standard output line by line; the helper's standard input is its
-// stop signal, closed by Finish (or the destructor). Only the process started
-// here is ever signalled, by its PID, and only when it outlives the stop
-// time-out. Every wait is bounded.
+// helper's standard output line by line; a thread of its own takes that output
+// in as it comes, so a helper never waits on a test that reads little or
+// nothing of it. The helper's standard input is its stop signal, closed by
+// Finish (or the destructor). Only the process started here is ever
+// signalled, by its PID, and only when it outlives the stop time-out. Every
+// wait is bounded.
 //
 //   ChildProcess peer(binDir + "/idl_peer", {});
 //   std::optional<std::string> ior = peer.ReadLine(std::chrono::seconds(20));
@@ -15,8 +17,11 @@
 // The helper side calls WaitForStdinClosed(bound) and then ends by itself.
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ZepTest {
@@ -34,7 +39,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // The next line of its output without the newline; nothing at the end of
-  // its output or when no full line came within timeout.
+  // its output or when no full line came within timeout. After Finish, the
+  // lines that came before its end.
   std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
 
   // Closes its input and waits up to timeout for it to end, killing it after
@@ -53,10 +59,22 @@ class ChildProcess {
   int pid() const { return pid_; }
 
  private:
+  // The reader thread: its output into buffered_ until the output ends or
+  // Finish wakes it.
+  void TakeOutput();
+  void StopReader();
+
   int pid_ = -1;
   int input_ = -1;
   int output_ = -1;
-  std::string buffered_;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::string buffered_;  // guarded by mutex_, as are taken_ and ended_
+  size_t taken_ = 0;      // the lines before it were read
+  bool ended_ = false;    // its output ended
+  std::thread reader_;
   std::optional<int> exitCode_;
 };
 

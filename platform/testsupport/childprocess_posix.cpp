@@ -63,7 +63,7 @@ struct Pipe {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, Output output) {
-  Pipe in, out;
+  Pipe in, out, wake;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -79,58 +79,94 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_destroy(&actions);
   close(in.read);
   close(out.write);
-  if (rc != 0) {
-    close(in.write);
-    close(out.read);
-    throw std::runtime_error("cannot start " + program + ": " + strerror(rc));
-  }
   pid_ = pid;
   input_ = in.write;
   output_ = out.read;
+  wakeRead_ = wake.read;
+  wakeWrite_ = wake.write;
+  if (rc != 0) {
+    StopReader();
+    CloseFd(input_);
+    throw std::runtime_error("cannot start " + program + ": " + strerror(rc));
+  }
+  try {
+    reader_ = std::thread([this] { TakeOutput(); });
+  } catch (...) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+    }
+    Kill();
+    throw;
+  }
 }
 
 ChildProcess::~ChildProcess() { Finish(kDestructorStopTimeout); }
 
-std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds timeout) {
-  Clock::time_point deadline = Clock::now() + timeout;
+void ChildProcess::TakeOutput() {
   for (;;) {
-    size_t newline = buffered_.find('\n');
-    if (newline != std::string::npos) {
-      std::string line = buffered_.substr(0, newline);
-      buffered_.erase(0, newline + 1);
-      return line;
-    }
-    if (output_ < 0 || !WaitReadable(output_, deadline)) return std::nullopt;
+    pollfd ready[2] = {{output_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    const int n = poll(ready, 2, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || ready[1].revents != 0) break;
     char chunk[4096];
-    ssize_t n = ReadSome(output_, chunk, sizeof chunk);
-    if (n <= 0) {
-      CloseFd(output_);
-      return std::nullopt;
-    }
-    buffered_.append(chunk, static_cast<size_t>(n));
+    const ssize_t got = ReadSome(output_, chunk, sizeof chunk);
+    if (got <= 0) break;
+    std::lock_guard<std::mutex> lock(mutex_);
+    buffered_.append(chunk, static_cast<size_t>(got));
+    arrived_.notify_all();
   }
+  std::lock_guard<std::mutex> lock(mutex_);
+  ended_ = true;
+  arrived_.notify_all();
+}
+
+void ChildProcess::StopReader() {
+  if (reader_.joinable()) {
+    const char word = 1;
+    while (write(wakeWrite_, &word, 1) < 0 && errno == EINTR) {
+    }
+    reader_.join();
+  }
+  CloseFd(output_);
+  CloseFd(wakeRead_);
+  CloseFd(wakeWrite_);
+}
+
+std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  std::unique_lock<std::mutex> lock(mutex_);
+  size_t newline = std::string::npos;
+  const auto lineOrEnd = [this, &newline] {
+    newline = buffered_.find('\n', taken_);
+    return newline != std::string::npos || ended_;
+  };
+  if (!arrived_.wait_until(lock, deadline, lineOrEnd) || newline == std::string::npos) return std::nullopt;
+  std::string line = buffered_.substr(taken_, newline - taken_);
+  taken_ = newline + 1;
+  if (taken_ * 2 > buffered_.size()) {  // each byte moves a bounded number of times
+    buffered_.erase(0, taken_);
+    taken_ = 0;
+  }
+  return line;
 }
 
 int ChildProcess::Finish(std::chrono::milliseconds timeout) {
   if (exitCode_) return *exitCode_;
   CloseFd(input_);
-  // Its output ends when it exits; drain it until then.
-  Clock::time_point deadline = Clock::now() + timeout;
-  bool ended = false;
-  while (output_ >= 0 && WaitReadable(output_, deadline)) {
-    char chunk[4096];
-    if (ReadSome(output_, chunk, sizeof chunk) <= 0) {
-      ended = true;
-      break;
-    }
+  // Its output ends when it exits.
+  bool ended;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ended = arrived_.wait_for(lock, timeout, [this] { return ended_; });
   }
-  CloseFd(output_);
   if (!ended) kill(pid_, SIGKILL);
   int status = 0;
   pid_t waited;
   do {
     waited = waitpid(pid_, &status, 0);
   } while (waited < 0 && errno == EINTR);
+  StopReader();
   exitCode_ = (waited == pid_ && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
   return *exitCode_;
 }

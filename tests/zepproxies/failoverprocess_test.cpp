@@ -3,7 +3,10 @@
 // killed by their PIDs and restarted (each restart written into the stand-in
 // CMS's table): one after the other, then both at once. Reads check their
 // answer against their argument; writes go into the ledger the servers
-// share. A watchdog fails the run when a call hangs.
+// share. A watchdog fails the run when a call hangs. A call that finds the
+// service without a stub (dead, or suspended until it is re-validated)
+// reports "stub != NULL" and re-validation from suspended reports
+// "m_state == INVALID"; no other assertion report is right.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include <dunlib/logcapture.h>
 #include <support/orbfixture.h>
+#include <support/widetext.h>
 #include <zeplibhelper/zepframeworkexception.h>
 
 #include "storeservers.h"
@@ -207,7 +212,15 @@ std::map<std::string, int> ReadLedger(const std::string& path) {
 // Calls under a sanitizer are many times slower; the run then makes fewer.
 int CallsPerPhase() { return std::getenv("TSAN_OPTIONS") || std::getenv("ASAN_OPTIONS") ? 15 : 60; }
 
+// expression -> reports of it
+std::map<std::string, int> AssertionsByExpression(const Dunlib400::SLogCapture& capture) {
+  std::map<std::string, int> counts;
+  for (const Dunlib400::SAssertRecord& report : capture.Assertions()) ++counts[ZepTest::Narrow(report.expression)];
+  return counts;
+}
+
 TEST(FailoverProcess, CallsSucceedOrFailCleanlyWhileServersRestart) {
+  const Dunlib400::SLogCapture capture(Dunlib400::SLogSwitches{});
   StoreServers servers("failoverprocess_test");
   ASSERT_EQ("", servers.error());
   proxytest::StoreManager manager(ZepTest::TestOrb());
@@ -249,10 +262,17 @@ TEST(FailoverProcess, CallsSucceedOrFailCleanlyWhileServersRestart) {
     const auto found = tally.failuresByCode.find(code);
     return found == tally.failuresByCode.end() ? 0 : found->second;
   };
+  std::map<std::string, int> assertions = AssertionsByExpression(capture);
+  const int noStub = assertions["stub != NULL"];
+  const int fromSuspended = assertions["m_state == INVALID"];
+  assertions.erase("stub != NULL");
+  assertions.erase("m_state == INVALID");
+  EXPECT_TRUE(assertions.empty()) << "reported: " << assertions.begin()->first;
   std::cout << "calls: " << tally.successes << " right, " << failures(15) << " code 15, " << failures(16)
             << " code 16; writes: " << tally.writesTried.size() << " tried, " << tally.writesDone.size() << " answered, "
             << tally.writesMaybeCompleted.size() << " met COMPLETED_MAYBE, " << twice
-            << " ran twice after COMPLETED_MAYBE" << std::endl;
+            << " ran twice after COMPLETED_MAYBE; assertions: " << noStub << " without a stub, " << fromSuspended
+            << " re-validated from suspended" << std::endl;
   RecordProperty("ranTwiceAfterMaybe", twice);
 }
 
