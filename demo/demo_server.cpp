@@ -153,7 +153,8 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const Options& options, ZepDem
 
   const char* nameServer = std::getenv("ZEP_DEMO_NAMESERVER");
   const SWCharString& host = options.host;
-  const uint16_t port = ZepDemo::UnusedPort(host.c_str());
+  const ZepDemo::PortHold held(host.c_str());
+  const uint16_t port = held.port();
   const bool ipv6 = ZepDemo::HostFamily(host.c_str()) == CSISocket::FAMILY_IPV6;
   auto* factory = new ZepDemo::SampleServerFactory(
       orb, L"ZEP sample server 4.0",

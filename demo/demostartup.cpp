@@ -141,17 +141,19 @@ int32_t HostFamily(const char16_t* host) {
   return 0;
 }
 
-uint16_t UnusedPort(const char16_t* host) {
+PortHold::PortHold(const char16_t* host) {
   using Dunlib400::CSISocket;
   const int32_t family = HostFamily(host);
   CSISocket::SocketAddress address;
-  if (family == 0 || !CSISocket::gethostbyname(host, family, address)) return 0;
-  const CSISocket::Handle probe = CSISocket::socket(family);
-  if (probe == CSISocket::INVALID_HANDLE) return 0;
-  int32_t port = -1;
-  if (CSISocket::bind(probe, address) == 0) port = CSISocket::getlocalport(probe);
-  CSISocket::close(probe);
-  return static_cast<uint16_t>(port > 0 ? port : 0);
+  if (family == 0 || !CSISocket::gethostbyname(host, family, address)) return;
+  socket_ = CSISocket::socket(family);
+  if (socket_ == CSISocket::INVALID_HANDLE) return;
+  const int32_t port = CSISocket::bind(socket_, address) == 0 ? CSISocket::getlocalport(socket_) : -1;
+  port_ = static_cast<uint16_t>(port > 0 ? port : 0);
+}
+
+PortHold::~PortHold() {
+  if (socket_ != Dunlib400::CSISocket::INVALID_HANDLE) Dunlib400::CSISocket::close(socket_);
 }
 
 }  // namespace ZepDemo

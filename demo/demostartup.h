@@ -24,6 +24,7 @@
 
 #include <omniORB4/CORBA.h>
 
+#include <dunlib/csisocket.h>
 #include <zeplibhelper/ociconfig.h>
 
 namespace ZepDemo {
@@ -58,9 +59,24 @@ std::string StartupFailureText();
 // the address host names, IPv4 first; 0 when it names none.
 int32_t HostFamily(const char16_t* host);
 
-// A TCP port of the address host names that no socket is bound to now (the
-// system's pick for port 0); 0 when there is none.
-uint16_t UnusedPort(const char16_t* host);
+// A TCP port of the address host names (the system's pick for port 0), kept
+// for this program while the object lives: its socket stays bound, with
+// address reuse on, and never listens, so the system hands the port to no
+// other socket while a listener of this program that reuses addresses binds
+// and serves it. port() is 0 when there is none.
+class PortHold {
+ public:
+  explicit PortHold(const char16_t* host);
+  ~PortHold();
+  PortHold(const PortHold&) = delete;
+  PortHold& operator=(const PortHold&) = delete;
+
+  uint16_t port() const { return port_; }
+
+ private:
+  Dunlib400::CSISocket::Handle socket_ = Dunlib400::CSISocket::INVALID_HANDLE;
+  uint16_t port_ = 0;
+};
 
 }  // namespace ZepDemo
 

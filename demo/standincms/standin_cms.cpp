@@ -207,7 +207,9 @@ int Serve(const Options& options, LogonSecrets secrets, TableFile& table, CORBA:
           ZepDemo::FactoryServer& server) {
   const std::u16string host = Wide(options.host);
   const int32_t family = ZepDemo::HostFamily(host.c_str());
-  const uint16_t port = options.port ? options.port : ZepDemo::UnusedPort(host.c_str());
+  std::optional<ZepDemo::PortHold> held;
+  if (!options.port) held.emplace(host.c_str());
+  const uint16_t port = options.port ? options.port : held->port();
   if (port == 0) {
     std::cerr << "standin_cms: no free port on " << options.host << std::endl;
     return 1;

@@ -2,10 +2,13 @@
 #define ZEPTEST_OMNINAMES_H
 
 // OmniNames: Debian's omniNames, started by a test on a free loopback port
-// with its data in a folder of the test's. Start waits (bounded) for the line
-// that shows its root context is served; Stop ends it by its PID (SIGTERM);
-// Start again serves the same port and data; Suspend hangs it, Kill ends
-// it at once.
+// with its data in a folder of the test's. Start waits (bounded) for the lines
+// that show its root context is served and its first checkpoint is written;
+// Stop ends it by its PID (SIGTERM); Start again serves the same port and
+// data; Suspend hangs it, Kill ends it at once. The port stays bound here,
+// not listening, from the object's start until omniNames serves it, so that
+// no other program of a parallel test run takes it in between (omniNames
+// binds it reusing the address).
 //
 //   ZepTest::ScratchFolder scratch("nsclient_test");
 //   ZepTest::OmniNames names(scratch.path());
@@ -30,7 +33,10 @@ class OmniNames {
  public:
   static constexpr std::chrono::seconds kStartTimeout{20};
 
-  explicit OmniNames(std::filesystem::path folder) : folder_(std::move(folder)), port_(FreeLoopbackPort()) {}
+  explicit OmniNames(std::filesystem::path folder) : folder_(std::move(folder)) {
+    HoldPort();
+    port_ = hold_ == Dunlib400::CSISocket::INVALID_HANDLE ? -1 : Dunlib400::CSISocket::getlocalport(hold_);
+  }
   ~OmniNames() {
     Stop();
     ReleasePort();
@@ -45,7 +51,7 @@ class OmniNames {
   // Empty when it serves; otherwise why not.
   std::string Start() {
     if (port_ <= 0) return "no free loopback port";
-    ReleasePort();
+    if (hold_ == Dunlib400::CSISocket::INVALID_HANDLE) HoldPort();
     RecoverInterruptedCheckpoint();
     const std::string port = std::to_string(port_);
     try {
@@ -55,14 +61,23 @@ class OmniNames {
                                    "-ORBendPoint", "giop:tcp:127.0.0.1:" + port},
           ChildProcess::Output::StdoutAndStderr);
     } catch (const std::exception& e) {
+      ReleasePort();
       return e.what();
     }
+    // It serves once its root context is named, and checkpoints then: only
+    // after that are its files whole again.
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    bool serving = false;
     std::string last;
     while (std::chrono::steady_clock::now() < deadline) {
       std::optional<std::string> line = process_->ReadLine(kStartTimeout);
       if (!line) break;
-      if (line->find("Root context is") != std::string::npos) return std::string();
+      serving = serving || line->find("Root context is") != std::string::npos;
+      if (serving && (line->find("Checkpointing completed.") != std::string::npos ||
+                      line->find("No checkpoint needed.") != std::string::npos)) {
+        ReleasePort();
+        return std::string();
+      }
       last = *line;
     }
     Stop();
@@ -123,19 +138,7 @@ class OmniNames {
     return "/usr/bin/omniNames";
   }
 
-  // A port the system just handed out on 127.0.0.1 and that nothing holds now.
-  static int FreeLoopbackPort() {
-    using Dunlib400::CSISocket;
-    CSISocket::Handle s = CSISocket::socket(CSISocket::FAMILY_IPV4);
-    CSISocket::SocketAddress address;
-    int port = -1;
-    if (s != CSISocket::INVALID_HANDLE && CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address) &&
-        CSISocket::bind(s, address) == 0)
-      port = CSISocket::getlocalport(s);
-    if (s != CSISocket::INVALID_HANDLE) CSISocket::close(s);
-    return port;
-  }
-
+  // Binds 127.0.0.1:port_, or a port the system picks before the first start.
   void HoldPort() {
     using Dunlib400::CSISocket;
     CSISocket::SocketAddress address;
@@ -151,7 +154,7 @@ class OmniNames {
   }
 
   std::filesystem::path folder_;
-  int port_;
+  int port_ = 0;
   Dunlib400::CSISocket::Handle hold_ = Dunlib400::CSISocket::INVALID_HANDLE;
   std::unique_ptr<ChildProcess> process_;
 };

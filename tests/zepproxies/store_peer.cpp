@@ -30,7 +30,8 @@ int Serve(CORBA::ORB_ptr orb, CORBA::BOA_ptr boa, const std::string& name, const
   auto* store = new proxytest::LedgerStore(name, ledger);
   store->_obj_is_ready(boa);
   CORBA::Object_var storeRef = store->_this();
-  const uint16_t port = ZepDemo::UnusedPort(u"127.0.0.1");
+  const ZepDemo::PortHold held(u"127.0.0.1");
+  const uint16_t port = held.port();
   auto* factory = new ZepDemo::ServiceFactory(
       orb, L"ZEP ledger store 4.0",
       {Wide(name), u"APSClassFactory", u"", u"", u"127.0.0.1", Wide(std::to_string(port)), false});
