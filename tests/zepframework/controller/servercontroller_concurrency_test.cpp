@@ -1,6 +1,6 @@
 // Eight threads resolve specs while another invalidates, clears and ages the
 // cache, and the directory rebuilds slowly: every answer is a server of the
-// table, the run ends within its bound, and the cache ends up whole.
+// table, the run never stalls, and the cache ends up whole.
 #include <zepframework/servercontroller.h>
 
 #include <gtest/gtest.h>
@@ -29,7 +29,9 @@ namespace {
 constexpr int kServers = 20;
 constexpr int kResolvers = 8;
 constexpr int kLookupsPerResolver = 300;
-constexpr int kChanges = 150;  // at least; the changes go on while resolvers run
+constexpr int kChanges = 150;  // at least; resolvers and changes overlap until both made theirs
+// A deadlock shows as no lookup and no change for this long.
+constexpr std::chrono::seconds kStallBound{30};
 
 std::string ServerName(int i) { return "s" + std::to_string(i); }
 
@@ -51,10 +53,12 @@ TEST(ServerControllerConcurrency, ResolversMeetInvalidationClearingAndAgeing) {
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
   std::atomic<int> running{kResolvers};
+  std::atomic<int> changes{0};
+  std::atomic<int> progress{0};  // lookups and changes made
   std::vector<std::future<void>> threads;
   for (int t = 0; t < kResolvers; ++t) {
     threads.push_back(std::async(std::launch::async, [&, t] {
-      for (int i = 0; i < kLookupsPerResolver && !stop; ++i) {
+      for (int i = 0; (i < kLookupsPerResolver || changes < kChanges) && !stop; ++i, ++progress) {
         ServerSpec::Ptr spec = Spec(i % 5 == 0 ? ServerName((t + i) % kServers) : "", "fs", "127.0.0.1:6401", "c1");
         try {
           if (t % 2 == 0) {
@@ -72,7 +76,7 @@ TEST(ServerControllerConcurrency, ResolversMeetInvalidationClearingAndAgeing) {
     }));
   }
   threads.push_back(std::async(std::launch::async, [&] {
-    for (int i = 0; (i < kChanges || running > 0) && !stop; ++i) {
+    for (int i = 0; (i < kChanges || running > 0) && !stop; ++i, ++changes, ++progress) {
       ServerSpec::Ptr spec = Spec(ServerName(i % kServers), "fs", "127.0.0.1:6401", "c1");
       switch (i % 3) {
         case 0: controller->invalidateServer(spec); break;
@@ -83,12 +87,19 @@ TEST(ServerControllerConcurrency, ResolversMeetInvalidationClearingAndAgeing) {
       }
     }
   }));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (auto& thread : threads) {
-    if (thread.wait_until(deadline) != std::future_status::ready) {
-      stop = true;
-      ADD_FAILURE() << "the run did not end within its bound";
-      std::abort();  // a deadlock would otherwise hang the binary
+    int seen = progress;
+    auto moved = std::chrono::steady_clock::now();
+    while (thread.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+      const auto now = std::chrono::steady_clock::now();
+      if (progress != seen) {
+        seen = progress;
+        moved = now;
+      } else if (now - moved > kStallBound) {
+        stop = true;
+        ADD_FAILURE() << "no lookup and no change for " << kStallBound.count() << " s";
+        std::abort();  // a deadlock would otherwise hang the binary
+      }
     }
   }
   STime::ResetTickCountForTesting();
