@@ -1,17 +1,22 @@
 #ifndef ZEPTEST_FREEPORT_H
 #define ZEPTEST_FREEPORT_H
 
-// A TCP port of 127.0.0.1 that nothing listens on: the system picks one for a
-// socket bound to port 0, which is then closed. Another program may take it
-// in between, which on loopback in a test run practically never happens.
+// Loopback ports for tests: one for a listener, and one that refuses.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <dunlib/csisocket.h>
 
 namespace ZepTest {
 
+// A TCP port of 127.0.0.1 for a listener of the test or of a helper
+// process: the system's pick for port 0, kept bound here (address reuse on,
+// never listening) until the process ends, so that no other program of a
+// parallel test run is handed it before the listener binds it. Listeners
+// that reuse addresses (the library's, omniORB's) bind and serve it.
 inline uint16_t FreeLoopbackPort() {
   using Dunlib400::CSISocket;
   const CSISocket::Handle socket = CSISocket::socket(CSISocket::FAMILY_IPV4);
@@ -21,8 +26,15 @@ inline uint16_t FreeLoopbackPort() {
   if (CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address) &&
       CSISocket::bind(socket, address) == 0)
     port = CSISocket::getlocalport(socket);
-  CSISocket::close(socket);
-  return port > 0 ? static_cast<uint16_t>(port) : 0;
+  if (port <= 0) {
+    CSISocket::close(socket);
+    return 0;
+  }
+  static std::mutex lock;
+  static std::vector<CSISocket::Handle> held;  // closed when the process ends
+  const std::lock_guard<std::mutex> guard(lock);
+  held.push_back(socket);
+  return static_cast<uint16_t>(port);
 }
 
 // A TCP port of 127.0.0.1 that refuses every connection for as long as this
