@@ -53,6 +53,11 @@ TEST(FixedNameIndex, NamesIdsDenseAndSparse) {
   EXPECT_EQ(index.name(3)->str(), u"SI_NAME");
   EXPECT_EQ(index.name(20)->str(), u"SI_DUP");
   EXPECT_EQ(index.name(21), nullptr);  // its name was taken by id 20
+  // Ids too thinly spread for the array are still named.
+  ASSERT_NE(index.name(31), nullptr);
+  EXPECT_EQ(index.name(31)->str(), u"FOLD");
+  EXPECT_EQ(index.name(30)->str(), u"Fold");
+  EXPECT_LT(index.denseCount(), 31u);
   ASSERT_NE(index.name(70000), nullptr);
   EXPECT_EQ(index.name(70000)->str(), u"SI_FAR");
   for (int32_t id : {0, 5, 69999, -1}) EXPECT_EQ(index.name(id), nullptr) << id;

@@ -82,9 +82,9 @@ TableOwner& Owner() {
 std::atomic<CWireObject::PropertyNameMap*> s_pPropNameMap{nullptr};
 // The same table once filled: a lookup reads this alone.
 std::atomic<CWireObject::PropertyNameMap*> s_filledTable{nullptr};
-// Its fixed rows' names by id, read by id -> name without the table: the
-// count is published after the names and withdrawn first.
-std::atomic<const SWCharStringCI* const*> s_denseNames{nullptr};
+// Its fixed rows' names by value, indexed by id, read by id -> name without
+// the table: the count is published after the names and withdrawn first.
+std::atomic<const SWCharStringCI*> s_denseNames{nullptr};
 std::atomic<uint32_t> s_denseCount{0};
 
 }  // namespace
@@ -267,8 +267,9 @@ bool CWireObject::LookupProperty(int32_t id, SWCharStringCI& name) {
   // numbered or dynamic id is not taken for a fixed one.
   const uint32_t bare = static_cast<uint32_t>(id) & static_cast<uint32_t>(kIdMask);
   if (bare < s_denseCount.load(std::memory_order_acquire)) {
-    if (const SWCharStringCI* row = s_denseNames.load(std::memory_order_relaxed)[bare]) {
-      name = *row;
+    const SWCharStringCI& row = s_denseNames.load(std::memory_order_relaxed)[bare];
+    if (!row.isEmpty()) {
+      name = row;
       return true;
     }
   }

@@ -1,5 +1,6 @@
 #include "propertynameindex.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Zeplibhelper400::detail {
@@ -111,19 +112,31 @@ void FixedNameIndex::place(uint64_t hash, uint32_t row) noexcept {
   slots_[at] = Slot{TagOf(hash), row};
 }
 
-void FixedNameIndex::seal() {
-  int32_t last = 0;
+// One past the highest id below kDenseIds up to which at least a quarter of
+// the ids have a row.
+std::size_t FixedNameIndex::denseLimit() const {
+  std::vector<int32_t> ids;
+  ids.reserve(rows_.size());
   for (const Row& row : rows_)
-    if (row.id < kDenseIds && row.id > last) last = row.id;
-  denseNames_.assign(static_cast<std::size_t>(last) + 1, nullptr);
-  rowNames_.clear();
+    if (row.id >= 0 && row.id < kDenseIds) ids.push_back(row.id);
+  std::sort(ids.begin(), ids.end());
+  std::size_t limit = 0;
+  for (std::size_t below = 0; below < ids.size(); ++below) {
+    const std::size_t end = static_cast<std::size_t>(ids[below]) + 1;
+    if (end <= 4 * (below + 1)) limit = end;
+  }
+  return limit;
+}
+
+void FixedNameIndex::seal() {
+  denseNames_.assign(denseLimit(), SWCharStringCI());
   sparseNames_.clear();
-  rowNames_.reserve(rows_.size());
   for (const Row& row : rows_) {
-    if (row.id >= 0 && row.id < kDenseIds) {
-      const SWCharStringCI*& dense = denseNames_[static_cast<std::size_t>(row.id)];
-      if (dense != nullptr) continue;
-      dense = &rowNames_.emplace_back(row.name);
+    // An id keeps the name of its first row.
+    if (name(row.id) != nullptr) continue;
+    const std::size_t index = static_cast<uint32_t>(row.id);
+    if (index < denseNames_.size() && !row.name.empty()) {
+      denseNames_[index] = SWCharStringCI(row.name);
     } else {
       sparseNames_.emplace(row.id, SWCharStringCI(row.name));
     }

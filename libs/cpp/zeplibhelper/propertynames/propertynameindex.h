@@ -8,8 +8,9 @@
 // meets, a row of exactly that name wins; otherwise the first row entered
 // that equals it without case. A name entered twice keeps its first id.
 //
-// By id: for the ids below kDenseIds an array of the rows' names, for the
-// others a map; the names are counted strings, one a row.
+// By id: the rows' names by value in an array indexed by id, as far as at
+// least a quarter of its slots hold a name; the other ids in a map. The
+// names are counted strings, one a row.
 //
 // Filled once (add, then seal) and read without a lock afterwards.
 
@@ -34,13 +35,15 @@ class FixedNameIndex {
   void seal();
 
   std::optional<int32_t> find(std::u16string_view name) const noexcept;
-  // The row's name, null when no row has the id.
-  // The names of the ids below denseCount(), null where no row has the id.
-  const Dunlib400::SWCharStringCI* const* denseNames() const noexcept { return denseNames_.data(); }
+  // The names of the ids below denseCount(), empty where the array holds no
+  // row's name (the row, if any, is then in the map).
+  const Dunlib400::SWCharStringCI* denseNames() const noexcept { return denseNames_.data(); }
   std::size_t denseCount() const noexcept { return denseNames_.size(); }
+  // The row's name, null when no row has the id.
   const Dunlib400::SWCharStringCI* name(int32_t id) const noexcept {
     const std::size_t index = static_cast<uint32_t>(id);  // a negative id is beyond the array
-    return index < denseNames_.size() ? denseNames_[index] : sparseName(id);
+    if (index < denseNames_.size() && !denseNames_[index].isEmpty()) return &denseNames_[index];
+    return sparseName(id);
   }
 
  private:
@@ -54,13 +57,13 @@ class FixedNameIndex {
   };
 
   const Dunlib400::SWCharStringCI* sparseName(int32_t id) const noexcept;
+  std::size_t denseLimit() const;
   void grow();
   void place(uint64_t hash, uint32_t row) noexcept;
 
   std::vector<Row> rows_;
   std::vector<Slot> slots_;  // a power of two, at most a quarter full
-  std::vector<const Dunlib400::SWCharStringCI*> denseNames_;  // id -> into rowNames_; null: no row
-  std::vector<Dunlib400::SWCharStringCI> rowNames_;  // reserved once, so that it never moves
+  std::vector<Dunlib400::SWCharStringCI> denseNames_;  // by id
   std::unordered_map<int32_t, Dunlib400::SWCharStringCI> sparseNames_;
 };
 
