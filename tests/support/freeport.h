@@ -12,29 +12,43 @@
 
 namespace ZepTest {
 
+// A socket bound to 127.0.0.1:port (0: the system's pick) that never
+// listens; INVALID_HANDLE when the port cannot be had.
+inline Dunlib400::CSISocket::Handle BindLoopbackPort(uint16_t port = 0) {
+  using Dunlib400::CSISocket;
+  CSISocket::SocketAddress address;
+  if (!CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address)) return CSISocket::INVALID_HANDLE;
+  address.setPort(port);
+  const CSISocket::Handle socket = CSISocket::socket(CSISocket::FAMILY_IPV4);
+  if (socket == CSISocket::INVALID_HANDLE || CSISocket::bind(socket, address) == 0) return socket;
+  CSISocket::close(socket);
+  return CSISocket::INVALID_HANDLE;
+}
+
+// The port a bound socket holds; 0 for none.
+inline uint16_t BoundPort(Dunlib400::CSISocket::Handle socket) {
+  if (socket == Dunlib400::CSISocket::INVALID_HANDLE) return 0;
+  const int32_t port = Dunlib400::CSISocket::getlocalport(socket);
+  return port > 0 ? static_cast<uint16_t>(port) : 0;
+}
+
 // A TCP port of 127.0.0.1 for a listener of the test or of a helper
 // process: the system's pick for port 0, kept bound here (address reuse on,
 // never listening) until the process ends, so that no other program of a
 // parallel test run is handed it before the listener binds it. Listeners
 // that reuse addresses (the library's, omniORB's) bind and serve it.
 inline uint16_t FreeLoopbackPort() {
-  using Dunlib400::CSISocket;
-  const CSISocket::Handle socket = CSISocket::socket(CSISocket::FAMILY_IPV4);
-  if (socket == CSISocket::INVALID_HANDLE) return 0;
-  CSISocket::SocketAddress address;
-  int32_t port = -1;
-  if (CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address) &&
-      CSISocket::bind(socket, address) == 0)
-    port = CSISocket::getlocalport(socket);
-  if (port <= 0) {
-    CSISocket::close(socket);
+  const Dunlib400::CSISocket::Handle socket = BindLoopbackPort();
+  const uint16_t port = BoundPort(socket);
+  if (port == 0) {
+    if (socket != Dunlib400::CSISocket::INVALID_HANDLE) Dunlib400::CSISocket::close(socket);
     return 0;
   }
   static std::mutex lock;
-  static std::vector<CSISocket::Handle> held;  // closed when the process ends
+  static std::vector<Dunlib400::CSISocket::Handle> held;  // closed when the process ends
   const std::lock_guard<std::mutex> guard(lock);
   held.push_back(socket);
-  return static_cast<uint16_t>(port);
+  return port;
 }
 
 // A TCP port of 127.0.0.1 that refuses every connection for as long as this
@@ -42,17 +56,7 @@ inline uint16_t FreeLoopbackPort() {
 // program of a parallel test run can take it meanwhile.
 class RefusingLoopbackPort {
  public:
-  RefusingLoopbackPort() {
-    using Dunlib400::CSISocket;
-    socket_ = CSISocket::socket(CSISocket::FAMILY_IPV4);
-    CSISocket::SocketAddress address;
-    if (socket_ != CSISocket::INVALID_HANDLE &&
-        CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address) &&
-        CSISocket::bind(socket_, address) == 0) {
-      const int32_t port = CSISocket::getlocalport(socket_);
-      if (port > 0) port_ = static_cast<uint16_t>(port);
-    }
-  }
+  RefusingLoopbackPort() : socket_(BindLoopbackPort()), port_(BoundPort(socket_)) {}
   ~RefusingLoopbackPort() {
     if (socket_ != Dunlib400::CSISocket::INVALID_HANDLE) Dunlib400::CSISocket::close(socket_);
   }
@@ -63,8 +67,8 @@ class RefusingLoopbackPort {
   std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
 
  private:
-  Dunlib400::CSISocket::Handle socket_ = Dunlib400::CSISocket::INVALID_HANDLE;
-  uint16_t port_ = 0;
+  Dunlib400::CSISocket::Handle socket_;
+  uint16_t port_;
 };
 
 }  // namespace ZepTest

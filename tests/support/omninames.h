@@ -27,6 +27,8 @@
 #include <dunlib/csisocket.h>
 #include <testsupport/childprocess.h>
 
+#include "freeport.h"
+
 namespace ZepTest {
 
 class OmniNames {
@@ -35,7 +37,7 @@ class OmniNames {
 
   explicit OmniNames(std::filesystem::path folder) : folder_(std::move(folder)) {
     HoldPort();
-    port_ = hold_ == Dunlib400::CSISocket::INVALID_HANDLE ? -1 : Dunlib400::CSISocket::getlocalport(hold_);
+    port_ = hold_ == Dunlib400::CSISocket::INVALID_HANDLE ? -1 : BoundPort(hold_);
   }
   ~OmniNames() {
     Stop();
@@ -139,15 +141,7 @@ class OmniNames {
   }
 
   // Binds 127.0.0.1:port_, or a port the system picks before the first start.
-  void HoldPort() {
-    using Dunlib400::CSISocket;
-    CSISocket::SocketAddress address;
-    hold_ = CSISocket::socket(CSISocket::FAMILY_IPV4);
-    if (hold_ == CSISocket::INVALID_HANDLE) return;
-    if (!CSISocket::gethostbyname(u"127.0.0.1", CSISocket::FAMILY_IPV4, address)) return ReleasePort();
-    address.setPort(static_cast<uint16_t>(port_));
-    if (CSISocket::bind(hold_, address) != 0) ReleasePort();
-  }
+  void HoldPort() { hold_ = BindLoopbackPort(static_cast<uint16_t>(port_)); }
   void ReleasePort() {
     if (hold_ != Dunlib400::CSISocket::INVALID_HANDLE) Dunlib400::CSISocket::close(hold_);
     hold_ = Dunlib400::CSISocket::INVALID_HANDLE;
